@@ -1,0 +1,119 @@
+// The seam to the operating system. Everything above os/ reaches the platform only through
+// these declarations (and os/peer.h for the windows of controls, os/canvas.h for drawing).
+// os/win32 implements them over the Windows API for the DLLs and the Winelib host; os/sim
+// implements them in process for the Linux build, where the tests run, and records what it is
+// asked to do (os/sim/sim.h is the test's side of it).
+//
+// Names follow the Windows API they stand for, so that the code above reads like the Windows
+// code it is; constants carry their Windows values under names of their own, because the
+// Windows headers define the originals as macros.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "os/text.h"
+
+// The calling convention of window procedures and exported functions: stdcall on 32-bit
+// Windows, the default everywhere else.
+#if defined(_WIN32) && !defined(_WIN64)
+#define OS_STDCALL __stdcall
+#else
+#define OS_STDCALL
+#endif
+
+namespace os {
+
+using Handle = std::uintptr_t;  // a window handle (HWND)
+using WParam = std::uintptr_t;
+using LParam = std::intptr_t;
+using LResult = std::intptr_t;
+using WndProc = LResult(OS_STDCALL*)(Handle, unsigned, WParam, LParam);
+
+// Window messages.
+constexpr unsigned wmDestroy = 0x0002;
+constexpr unsigned wmSize = 0x0005;
+constexpr unsigned wmSetFocus = 0x0007;
+constexpr unsigned wmKillFocus = 0x0008;
+constexpr unsigned wmClose = 0x0010;
+constexpr unsigned wmKeyDown = 0x0100;
+constexpr unsigned wmKeyUp = 0x0101;
+constexpr unsigned wmChar = 0x0102;
+constexpr unsigned wmSysKeyDown = 0x0104;
+constexpr unsigned wmSysKeyUp = 0x0105;
+constexpr unsigned wmVScroll = 0x0115;
+constexpr unsigned wmUser = 0x0400;
+
+// Indexes of GetWindowLongPtr / SetWindowLongPtr.
+constexpr int gwlpWndProc = -4;
+constexpr int gwlpUserData = -21;
+
+// Virtual key codes.
+constexpr int vkBack = 8, vkTab = 9, vkReturn = 13, vkShift = 16, vkControl = 17, vkMenu = 18;
+constexpr int vkEscape = 27, vkSpace = 32, vkPrior = 33, vkNext = 34, vkEnd = 35, vkHome = 36;
+constexpr int vkLeft = 37, vkUp = 38, vkRight = 39, vkDown = 40, vkDelete = 46;
+constexpr int vk0 = 48, vk9 = 57, vkF = 70, vkT = 84, vkX = 88;
+constexpr int vkNumpad0 = 96, vkNumpad9 = 105, vkApps = 93;
+
+// Message box styles and answers.
+constexpr unsigned mbOk = 0x00, mbOkCancel = 0x01, mbYesNo = 0x04;
+constexpr unsigned mbIconError = 0x10, mbIconQuestion = 0x20, mbIconWarning = 0x30,
+                   mbIconInformation = 0x40;
+constexpr int idOk = 1, idCancel = 2, idYes = 6, idNo = 7;
+
+// System metrics.
+constexpr int smCxVScroll = 2, smCxEdge = 45;
+
+// --- Windows and messages ----------------------------------------------------------------
+bool IsWindow(Handle wnd);
+Handle GetParent(Handle wnd);
+LParam GetWindowLongPtr(Handle wnd, int index);
+LParam SetWindowLongPtr(Handle wnd, int index, LParam value);  // returns the previous value
+LResult CallWindowProc(WndProc proc, Handle wnd, unsigned msg, WParam wp, LParam lp);
+LResult SendMessage(Handle wnd, unsigned msg, WParam wp, LParam lp);
+bool PostMessage(Handle wnd, unsigned msg, WParam wp, LParam lp);  // false for a dead window
+bool DestroyWindow(Handle wnd);                                     // sends wmDestroy first
+
+// --- Keyboard, focus, cursor -------------------------------------------------------------
+short GetKeyState(int vk);  // negative while the key is down
+Handle GetFocus();
+void SetFocus(Handle wnd);
+
+enum class Cursor { Default, HourGlass, HandPoint, SizeWE, IBeam };
+void SetCursor(Cursor cursor);  // the cursor of all the library's windows
+
+// --- Message boxes -------------------------------------------------------------------------
+// Modal; returns idOk, idCancel ... as the user answered.
+int MessageBox(Handle owner, const String& text, const String& caption, unsigned flags);
+
+// --- Libraries and the DLL search folder ---------------------------------------------------
+// The extra folder of the process's DLL search; an empty folder resets the search to the
+// system's default.
+bool SetDllDirectory(const String& folder);
+// Name of the Firebird client library that the default search finds ("gds32.dll" on
+// Windows, "libfbclient.so.2" where the library is reached through dlopen).
+String DefaultClientLibraryName();
+void* LoadLibrary(const String& path);  // nullptr on failure, see LastLoadError
+void* GetProcAddress(void* library, const char* name);
+void FreeLibrary(void* library);
+String LastLoadError();  // the system's text for the last failed LoadLibrary
+
+// --- Files -----------------------------------------------------------------------------------
+String ModuleFolder();  // the folder of the plug-in's own library file, with its trailing separator
+char16_t PathDelimiter();
+bool FileExists(const String& path);
+// Private-profile reading: section and key without regard to case, quotes around a value
+// removed, `def` for a missing key or file. Never writes.
+String GetPrivateProfileString(const String& section, const String& key, const String& def,
+                               const String& file);
+
+// --- Screen, measures, time -----------------------------------------------------------------
+int ScreenWidth();
+int ScreenHeight();
+int ScreenDpi();  // pixels per logical inch
+int GetSystemMetrics(int index);
+int MulDiv(int number, int numerator, int denominator);  // rounded, halves away from zero
+std::uint64_t TickCount();                               // milliseconds, monotonic
+
+}  // namespace os
