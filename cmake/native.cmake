@@ -2,23 +2,45 @@
 # the benchmarks.
 find_package(Threads REQUIRED)
 
-add_library(tarnwick_core STATIC $<TARGET_OBJECTS:tarnwick_objs>)
-target_link_libraries(tarnwick_core PUBLIC ${CMAKE_DL_LIBS} Threads::Threads)
+# A static library per layer, holding that layer's objects; tests and tools link the layers
+# they exercise (and those below them), so a layer under construction does not hold up the
+# others' tests.
+foreach(layer ${TW_ALL_LAYERS})
+  add_library(${layer}_lib STATIC $<TARGET_OBJECTS:${layer}>)
+  set(deps)
+  foreach(d ${TW_LAYER_${layer}_DEPS})
+    list(APPEND deps ${d}_lib)
+  endforeach()
+  target_link_libraries(${layer}_lib PUBLIC ${deps} ${CMAKE_DL_LIBS} Threads::Threads)
+endforeach()
 
-# The plug-in: the same code, exporting the seven Lister functions.
-add_library(Tarnwick SHARED $<TARGET_OBJECTS:tarnwick_objs>)
+set(TW_ALL_OBJECTS)
+foreach(layer ${TW_ALL_LAYERS})
+  list(APPEND TW_ALL_OBJECTS $<TARGET_OBJECTS:${layer}>)
+endforeach()
+
+# The plug-in: all layers, exporting the seven Lister functions.
+add_library(Tarnwick SHARED ${TW_ALL_OBJECTS})
 target_link_libraries(Tarnwick PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME "Tarnwick")
+
+# Which layers each test folder links (the layer and those below it).
+set(TW_TESTS_os tw_os_lib)
+set(TW_TESTS_ui tw_ui_lib)
+set(TW_TESTS_data tw_data_lib)
+set(TW_TESTS_settings tw_settings_lib)
+set(TW_TESTS_grid tw_grid_lib)
 
 option(TW_BUILD_TESTS "Build the test suites" ON)
 if(TW_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # Test support (database fixtures ...) needs the data layer only.
   file(GLOB TW_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(tw_testsupport STATIC ${TW_TEST_SUPPORT})
   target_include_directories(tw_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(tw_testsupport PUBLIC tarnwick_core GTest::gtest)
+  target_link_libraries(tw_testsupport PUBLIC tw_data_lib GTest::gtest)
   # One test program per folder of tests/.
   file(GLOB TW_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(dir ${TW_TEST_DIRS})
@@ -26,8 +48,13 @@ if(TW_BUILD_TESTS)
     if(IS_DIRECTORY ${dir} AND NOT name STREQUAL "support")
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
       if(srcs)
+        if(DEFINED TW_TESTS_${name})
+          set(libs ${TW_TESTS_${name}})
+        else()
+          set(libs tw_app_lib)
+        endif()
         add_executable(test_${name} ${srcs})
-        target_link_libraries(test_${name} PRIVATE tw_testsupport GTest::gtest_main)
+        target_link_libraries(test_${name} PRIVATE ${libs} tw_testsupport GTest::gtest_main)
         gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
           PROPERTIES ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
       endif()
@@ -39,6 +66,6 @@ file(GLOB TW_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src ${TW_BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE tarnwick_core)
+  target_link_libraries(${name} PRIVATE tw_app_lib)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
