@@ -22,7 +22,10 @@ endforeach()
 # The plug-in: all layers, exporting the seven Lister functions.
 add_library(Tarnwick SHARED ${TW_ALL_OBJECTS})
 target_link_libraries(Tarnwick PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
-set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME "Tarnwick")
+set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME "Tarnwick"
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/plugin/exports.map)
+target_link_options(Tarnwick PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/src/plugin/exports.map"
+  "-Wl,--no-undefined")
 
 # Which layers each test folder links (the layer and those below it).
 set(TW_TESTS_os tw_os_lib)
