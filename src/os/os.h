@@ -16,8 +16,9 @@
 #include "os/text.h"
 
 // The calling convention of window procedures and exported functions: stdcall on 32-bit
-// Windows, the default everywhere else.
-#if defined(_WIN32) && !defined(_WIN64)
+// Windows; under Winelib, where Wine calls window procedures with the Microsoft x64
+// convention, wineg++'s __stdcall names that convention; the default everywhere else.
+#if defined(_WIN32) && (!defined(_WIN64) || defined(__WINE__))
 #define OS_STDCALL __stdcall
 #else
 #define OS_STDCALL

@@ -1,0 +1,67 @@
+// Files: the folder of the library's own module, file tests and the private-profile reading
+// behind the settings file, all by the Windows functions of those names.
+#include "os/win32/winapi.h"
+
+namespace os {
+
+// The module that holds this very function: the DLL in the Windows builds (not the host's
+// program, whose handle GetModuleHandle(NULL) would give), the program under Winelib.
+HMODULE win32::LibraryModule() {
+  static HMODULE module = [] {
+    HMODULE found = nullptr;
+    ::GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&win32::LibraryModule), &found);
+    return found;
+  }();
+  return module;
+}
+
+// The module's full file name may be longer than MAX_PATH (a host started from a long path):
+// the buffer grows until the name fits. The name keeps a "\\?\" prefix when the host loaded
+// the library by one, so that the folder stays usable as the start of a long path.
+String ModuleFolder() {
+  HMODULE module = win32::LibraryModule();
+  if (!module) return String();
+  String name(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(name.size());
+    const DWORD n = ::GetModuleFileNameW(module, win32::W(name.data()), size);
+    if (n == 0) return String();
+    if (n < size) {
+      name.resize(n);
+      break;
+    }
+    if (name.size() >= 0x10000) return String();  // longer than any path Windows accepts
+    name.resize(name.size() * 2);
+  }
+  const std::size_t slash = name.find_last_of(u"\\/");
+  return slash == String::npos ? String() : name.substr(0, slash + 1);
+}
+
+char16_t PathDelimiter() { return u'\\'; }
+
+// A folder is no file.
+bool FileExists(const String& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(win32::W(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A value is at most 2047 characters, the size of the buffer the settings reader has always
+// used; Windows cuts a longer one. An empty file name would make Windows read its own WIN.INI,
+// so it answers the default, without trailing blanks as Windows gives it back.
+String GetPrivateProfileString(const String& section, const String& key, const String& def,
+                               const String& file) {
+  if (file.empty()) {
+    String result = def;
+    while (!result.empty() && result.back() == u' ') result.pop_back();
+    return result;
+  }
+  WCHAR buffer[2048];
+  const DWORD n = ::GetPrivateProfileStringW(win32::W(section), win32::W(key), win32::W(def),
+                                             buffer, 2048, win32::W(file));
+  return win32::FromW(buffer, n);
+}
+
+}  // namespace os

@@ -1,0 +1,321 @@
+// A small stand-in for the file manager's Lister, run under Wine: it loads the plug-in DLL the
+// way the host does and calls its exported functions with good and with bad arguments.
+//
+//   tw_win_host.exe <path of Tarnwick.wlx64 or Tarnwick.wlx> <scratch folder>
+//
+// It links none of the plug-in's code: everything goes through LoadLibraryW/GetProcAddress.
+// Exit code 0 when every check passed; the last line of output is "N passed, N failed".
+#ifndef UNICODE
+#define UNICODE
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check.h"
+
+namespace {
+
+// The plug-in interface as the host declares it.
+struct ListDefaultParamStruct {
+  int size;
+  DWORD PluginInterfaceVersionLow;
+  DWORD PluginInterfaceVersionHi;
+  char DefaultIniName[MAX_PATH];
+};
+using ListLoadFn = HWND(WINAPI*)(HWND, char*, int);
+using ListLoadWFn = HWND(WINAPI*)(HWND, WCHAR*, int);
+using ListLoadNextFn = int(WINAPI*)(HWND, HWND, char*, int);
+using ListLoadNextWFn = int(WINAPI*)(HWND, HWND, WCHAR*, int);
+using ListCloseWindowFn = void(WINAPI*)(HWND);
+using ListGetDetectStringFn = void(WINAPI*)(char*, int);
+using ListSetDefaultParamsFn = void(WINAPI*)(ListDefaultParamStruct*);
+constexpr int LISTPLUGIN_ERROR = 1;
+
+struct Export {
+  const char* name;
+  WORD ordinal;
+};
+constexpr Export kExports[] = {
+    {"ListLoadNext", 1},        {"ListLoadNextW", 2},   {"ListSetDefaultParams", 3},
+    {"ListGetDetectString", 4}, {"ListCloseWindow", 5}, {"ListLoadW", 6},
+    {"ListLoad", 7},
+};
+
+// GetProcAddress's result as the function it is (through the generic function pointer type).
+template <typename Fn>
+Fn Find(HMODULE dll, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
+}
+
+std::u16string Widen(const char* ansi) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+  std::u16string out(n > 0 ? n - 1 : 0, u'\0');
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, ansi, -1, reinterpret_cast<WCHAR*>(out.data()), n);
+  return out;
+}
+const WCHAR* W(const std::u16string& s) { return reinterpret_cast<const WCHAR*>(s.c_str()); }
+WCHAR* W(std::u16string& s) { return reinterpret_cast<WCHAR*>(s.data()); }
+
+bool WriteFileBytes(const std::u16string& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(f);
+  return ok && written == bytes.size();
+}
+
+// --- Windows the plug-in leaves behind ------------------------------------------------------
+
+BOOL CALLBACK CountWindow(HWND, LPARAM counter) {
+  ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+int ChildWindowCount(HWND parent) {
+  int n = 0;
+  EnumChildWindows(parent, CountWindow, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+// Top-level windows of this thread other than the host's own and the input method's, which
+// the system makes for every thread that has windows.
+struct ThreadWindows {
+  HWND except;
+  std::vector<HWND> found;
+};
+BOOL CALLBACK CollectThreadWindow(HWND wnd, LPARAM param) {
+  auto* list = reinterpret_cast<ThreadWindows*>(param);
+  char cls[64] = "";
+  GetClassNameA(wnd, cls, sizeof cls);
+  const bool inputMethod = _stricmp(cls, "IME") == 0 || _stricmp(cls, "MSCTFIME UI") == 0;
+  if (wnd != list->except && !inputMethod) list->found.push_back(wnd);
+  return TRUE;
+}
+std::vector<HWND> OtherTopLevelWindows(HWND host) {
+  ThreadWindows list{host, {}};
+  EnumThreadWindows(GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&list));
+  return list.found;
+}
+
+std::string WindowText(HWND wnd) {
+  char text[256] = "";
+  GetWindowTextA(wnd, text, sizeof text);
+  return text;
+}
+
+// --- Answering the plug-in's modal windows ---------------------------------------------------
+// A load may show a modal window (the login dialog when the client library cannot attach
+// with the default user): it runs its own message loop inside the exported function, and the
+// host answers it from a timer, which that loop dispatches, as a user would: Cancel.
+
+HWND g_host = nullptr;
+std::vector<std::string> g_answered;
+
+BOOL CALLBACK FindCancelButton(HWND child, LPARAM param) {
+  char cls[32] = "";
+  GetClassNameA(child, cls, sizeof cls);
+  const std::string text = WindowText(child);
+  if (_stricmp(cls, "Button") == 0 && (text == "Cancel" || text == "&Cancel")) {
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK AnswerModalWindows(HWND, UINT, UINT_PTR, DWORD) {
+  for (HWND wnd : OtherTopLevelWindows(g_host)) {
+    if (!IsWindowVisible(wnd) || !IsWindowEnabled(wnd)) continue;
+    g_answered.push_back(WindowText(wnd));
+    HWND cancel = nullptr;
+    EnumChildWindows(wnd, FindCancelButton, reinterpret_cast<LPARAM>(&cancel));
+    if (cancel) {
+      PostMessageW(cancel, BM_CLICK, 0, 0);
+    } else {
+      PostMessageW(wnd, WM_COMMAND, IDCANCEL, 0);
+      PostMessageW(wnd, WM_CLOSE, 0, 0);
+    }
+  }
+}
+
+LRESULT CALLBACK HostWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+HWND CreateHostWindow() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = HostWndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = W(u"TwTestLister");
+  RegisterClassW(&wc);
+  HWND wnd = CreateWindowExW(0, wc.lpszClassName, W(u"Lister"),
+                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+  if (wnd) ShowWindow(wnd, SW_SHOWNORMAL);
+  return wnd;
+}
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// --- The checks ------------------------------------------------------------------------------
+
+void CheckExports(HMODULE dll) {
+  for (const Export& e : kExports) {
+    FARPROC byName = GetProcAddress(dll, e.name);
+    FARPROC byOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(e.ordinal));
+    CHECK_MSG(byName != nullptr, std::string(e.name) + " not found by name");
+    CHECK_MSG(byName == byOrdinal,
+              std::string(e.name) + " by name " + twcheck::Show(byName) + ", by ordinal " +
+                  std::to_string(e.ordinal) + " " + twcheck::Show(byOrdinal));
+  }
+  // Nothing else: no ordinal 8, no stdcall-decorated names, no runtime symbols.
+  CHECK_EQ(GetProcAddress(dll, MAKEINTRESOURCEA(8)), nullptr);
+  CHECK_EQ(GetProcAddress(dll, "ListLoad@12"), nullptr);
+  CHECK_EQ(GetProcAddress(dll, "_ListLoad@12"), nullptr);
+  CHECK_EQ(GetProcAddress(dll, "DllMain"), nullptr);
+  CHECK_EQ(GetProcAddress(dll, "ListGetPreviewBitmap"), nullptr);
+}
+
+void CheckDetectString(ListGetDetectStringFn detect) {
+  const std::string whole = "EXT=\"FDB\" | EXT=\"GDB\" | EXT=\"IB\"";
+  struct Case {
+    int size;
+    std::string expected;  // the text written, followed by its NUL
+  };
+  const Case cases[] = {{33, whole}, {200, whole}, {32, whole.substr(0, 31)},
+                        {10, "EXT=\"FDB\""}, {1, ""}};
+  for (const Case& c : cases) {
+    std::vector<char> buffer(256, 'x');
+    detect(buffer.data(), c.size);
+    const std::size_t n = c.expected.size();
+    CHECK_EQ(std::string(buffer.data(), std::strlen(buffer.data())), c.expected);
+    CHECK_MSG(buffer[n] == '\0' && buffer[n + 1] == 'x',
+              "size " + std::to_string(c.size) + ": bytes after the text not as expected");
+  }
+  for (int size : {0, -5}) {
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    detect(buffer, size);
+    CHECK_MSG(buffer[0] == 'x', "size " + std::to_string(size) + " wrote into the buffer");
+  }
+}
+
+void CheckDefaultParams(ListSetDefaultParamsFn setParams, const std::u16string& scratch) {
+  // A well-formed settings file of the host.
+  const std::u16string ini = scratch + u"\\lister.ini";
+  CHECK(WriteFileBytes(ini, "[Tarnwick]\r\nShowOpenError=0\r\n"));
+  ListDefaultParamStruct dps{};
+  dps.size = sizeof dps;
+  dps.PluginInterfaceVersionLow = 50;
+  dps.PluginInterfaceVersionHi = 2;
+  WideCharToMultiByte(CP_ACP, 0, W(ini), -1, dps.DefaultIniName, MAX_PATH, nullptr, nullptr);
+  setParams(&dps);
+  // A file that is no text at all.
+  const std::u16string binary = scratch + u"\\binary.ini";
+  std::string noise;
+  for (int i = 0; i < 70000; ++i) noise.push_back(static_cast<char>((i * 7919) % 256));
+  CHECK(WriteFileBytes(binary, noise));
+  WideCharToMultiByte(CP_ACP, 0, W(binary), -1, dps.DefaultIniName, MAX_PATH, nullptr, nullptr);
+  setParams(&dps);
+  // A name field without its NUL, and no record at all.
+  std::memset(dps.DefaultIniName, 'A', sizeof dps.DefaultIniName);
+  setParams(&dps);
+  setParams(nullptr);
+  CHECK(true);  // reached: none of them brought the process down
+}
+
+void CheckLoads(HMODULE dll, HWND host, const std::u16string& scratch) {
+  auto load = Find<ListLoadFn>(dll, "ListLoad");
+  auto loadW = Find<ListLoadWFn>(dll, "ListLoadW");
+  auto loadNext = Find<ListLoadNextFn>(dll, "ListLoadNext");
+  auto loadNextW = Find<ListLoadNextWFn>(dll, "ListLoadNextW");
+  auto close = Find<ListCloseWindowFn>(dll, "ListCloseWindow");
+  if (!load || !loadW || !loadNext || !loadNextW || !close) return;
+
+  // A file with the right extension that holds no database.
+  std::u16string notDb = scratch + u"\\not a database.fdb";
+  CHECK(WriteFileBytes(notDb, std::string(4096, 'z')));
+  std::string notDbAnsi(MAX_PATH * 2, '\0');
+  WideCharToMultiByte(CP_ACP, 0, W(notDb), -1, notDbAnsi.data(),
+                      static_cast<int>(notDbAnsi.size()), nullptr, nullptr);
+
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerModalWindows);
+  HWND viewer = loadW(host, W(notDb), 0);
+  CHECK_EQ(viewer, nullptr);
+  viewer = load(host, notDbAnsi.data(), 0);
+  CHECK_EQ(viewer, nullptr);
+  PumpMessages();
+  CHECK_EQ(ChildWindowCount(host), 0);
+
+  // Bad arguments: no file name, a file that does not exist, a name far longer than any path,
+  // a host window that is no window, no host window.
+  std::u16string missing = scratch + u"\\missing.gdb";
+  std::u16string longName = scratch + u"\\" + std::u16string(40000, u'n') + u".fdb";
+  CHECK_EQ(loadW(host, nullptr, 0), nullptr);
+  CHECK_EQ(load(host, nullptr, 0), nullptr);
+  CHECK_EQ(loadW(host, W(missing), 0), nullptr);
+  CHECK_EQ(loadW(host, W(longName), 0), nullptr);
+  CHECK_EQ(loadW(reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7ff0123)), W(notDb), 0),
+           nullptr);
+  CHECK_EQ(loadW(nullptr, W(notDb), 0), nullptr);
+  CHECK_EQ(loadNextW(host, host, W(notDb), 0), LISTPLUGIN_ERROR);
+  CHECK_EQ(loadNext(host, nullptr, notDbAnsi.data(), 0), LISTPLUGIN_ERROR);
+  close(nullptr);
+  close(host);  // a window that holds no viewer is left alone
+  CHECK(IsWindow(host));
+  PumpMessages();
+  if (timer) KillTimer(nullptr, timer);
+
+  CHECK_EQ(ChildWindowCount(host), 0);
+  std::string others;
+  for (HWND wnd : OtherTopLevelWindows(host)) others += twcheck::Show(WindowText(wnd)) + " ";
+  CHECK_MSG(others.empty(), "windows left behind: " + others);
+  for (const std::string& caption : g_answered)
+    std::printf("answered a modal window: %s\n", twcheck::Show(caption).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::printf("usage: %s <plug-in DLL> <scratch folder>\n", argv[0]);
+    return 2;
+  }
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  const std::u16string dllPath = Widen(argv[1]);
+  const std::u16string scratch = Widen(argv[2]);
+  CreateDirectoryW(W(scratch), nullptr);
+
+  HMODULE dll = LoadLibraryW(W(dllPath));
+  CHECK_MSG(dll != nullptr, "LoadLibraryW failed, error " + std::to_string(GetLastError()));
+  if (!dll) return twcheck::Finish();
+
+  CheckExports(dll);
+  if (auto detect = Find<ListGetDetectStringFn>(dll, "ListGetDetectString"))
+    CheckDetectString(detect);
+  if (auto setParams =
+          Find<ListSetDefaultParamsFn>(dll, "ListSetDefaultParams"))
+    CheckDefaultParams(setParams, scratch);
+
+  g_host = CreateHostWindow();
+  CHECK(g_host != nullptr);
+  if (g_host) {
+    CheckLoads(dll, g_host, scratch);
+    DestroyWindow(g_host);
+  }
+  CHECK(FreeLibrary(dll));
+  return twcheck::Finish();
+}
