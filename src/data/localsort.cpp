@@ -1,0 +1,608 @@
+#include "data/localsort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "ui/sysutils.h"
+
+namespace data {
+namespace {
+
+// Simple case folding (one code point to one code point) above ASCII, as runs: every
+// `stride`-th code point from `first` to `last` folds to itself + `delta`. Made from the
+// Unicode 14 case data: the simple folding where there is one, else the lower case where that
+// is one code point. Full foldings that change the length (the German sharp s to "ss") are not
+// made, so folding never changes how many code points a text has.
+struct FoldRun {
+  char32_t first, last;
+  int delta;
+  int stride;
+};
+constexpr FoldRun kFoldRuns[] = {
+    {0x00B5, 0x00B5, 775, 1}, {0x00C0, 0x00D6, 32, 1}, {0x00D8, 0x00DE, 32, 1},
+    {0x0100, 0x012E, 1, 2}, {0x0132, 0x0136, 1, 2}, {0x0139, 0x0147, 1, 2}, {0x014A, 0x0176, 1, 2},
+    {0x0178, 0x0178, -121, 1}, {0x0179, 0x017D, 1, 2}, {0x017F, 0x017F, -268, 1},
+    {0x0181, 0x0181, 210, 1}, {0x0182, 0x0184, 1, 2}, {0x0186, 0x0186, 206, 1},
+    {0x0187, 0x0187, 1, 1}, {0x0189, 0x018A, 205, 1}, {0x018B, 0x018B, 1, 1},
+    {0x018E, 0x018E, 79, 1}, {0x018F, 0x018F, 202, 1}, {0x0190, 0x0190, 203, 1},
+    {0x0191, 0x0191, 1, 1}, {0x0193, 0x0193, 205, 1}, {0x0194, 0x0194, 207, 1},
+    {0x0196, 0x0196, 211, 1}, {0x0197, 0x0197, 209, 1}, {0x0198, 0x0198, 1, 1},
+    {0x019C, 0x019C, 211, 1}, {0x019D, 0x019D, 213, 1}, {0x019F, 0x019F, 214, 1},
+    {0x01A0, 0x01A4, 1, 2}, {0x01A6, 0x01A6, 218, 1}, {0x01A7, 0x01A7, 1, 1},
+    {0x01A9, 0x01A9, 218, 1}, {0x01AC, 0x01AC, 1, 1}, {0x01AE, 0x01AE, 218, 1},
+    {0x01AF, 0x01AF, 1, 1}, {0x01B1, 0x01B2, 217, 1}, {0x01B3, 0x01B5, 1, 2},
+    {0x01B7, 0x01B7, 219, 1}, {0x01B8, 0x01B8, 1, 1}, {0x01BC, 0x01BC, 1, 1},
+    {0x01C4, 0x01C4, 2, 1}, {0x01C5, 0x01C5, 1, 1}, {0x01C7, 0x01C7, 2, 1}, {0x01C8, 0x01C8, 1, 1},
+    {0x01CA, 0x01CA, 2, 1}, {0x01CB, 0x01DB, 1, 2}, {0x01DE, 0x01EE, 1, 2}, {0x01F1, 0x01F1, 2, 1},
+    {0x01F2, 0x01F4, 1, 2}, {0x01F6, 0x01F6, -97, 1}, {0x01F7, 0x01F7, -56, 1},
+    {0x01F8, 0x021E, 1, 2}, {0x0220, 0x0220, -130, 1}, {0x0222, 0x0232, 1, 2},
+    {0x023A, 0x023A, 10795, 1}, {0x023B, 0x023B, 1, 1}, {0x023D, 0x023D, -163, 1},
+    {0x023E, 0x023E, 10792, 1}, {0x0241, 0x0241, 1, 1}, {0x0243, 0x0243, -195, 1},
+    {0x0244, 0x0244, 69, 1}, {0x0245, 0x0245, 71, 1}, {0x0246, 0x024E, 1, 2},
+    {0x0345, 0x0345, 116, 1}, {0x0370, 0x0372, 1, 2}, {0x0376, 0x0376, 1, 1},
+    {0x037F, 0x037F, 116, 1}, {0x0386, 0x0386, 38, 1}, {0x0388, 0x038A, 37, 1},
+    {0x038C, 0x038C, 64, 1}, {0x038E, 0x038F, 63, 1}, {0x0391, 0x03A1, 32, 1},
+    {0x03A3, 0x03AB, 32, 1}, {0x03C2, 0x03C2, 1, 1}, {0x03CF, 0x03CF, 8, 1},
+    {0x03D0, 0x03D0, -30, 1}, {0x03D1, 0x03D1, -25, 1}, {0x03D5, 0x03D5, -15, 1},
+    {0x03D6, 0x03D6, -22, 1}, {0x03D8, 0x03EE, 1, 2}, {0x03F0, 0x03F0, -54, 1},
+    {0x03F1, 0x03F1, -48, 1}, {0x03F4, 0x03F4, -60, 1}, {0x03F5, 0x03F5, -64, 1},
+    {0x03F7, 0x03F7, 1, 1}, {0x03F9, 0x03F9, -7, 1}, {0x03FA, 0x03FA, 1, 1},
+    {0x03FD, 0x03FF, -130, 1}, {0x0400, 0x040F, 80, 1}, {0x0410, 0x042F, 32, 1},
+    {0x0460, 0x0480, 1, 2}, {0x048A, 0x04BE, 1, 2}, {0x04C0, 0x04C0, 15, 1}, {0x04C1, 0x04CD, 1, 2},
+    {0x04D0, 0x052E, 1, 2}, {0x0531, 0x0556, 48, 1}, {0x10A0, 0x10C5, 7264, 1},
+    {0x10C7, 0x10C7, 7264, 1}, {0x10CD, 0x10CD, 7264, 1}, {0x13F8, 0x13FD, -8, 1},
+    {0x1C80, 0x1C80, -6222, 1}, {0x1C81, 0x1C81, -6221, 1}, {0x1C82, 0x1C82, -6212, 1},
+    {0x1C83, 0x1C84, -6210, 1}, {0x1C85, 0x1C85, -6211, 1}, {0x1C86, 0x1C86, -6204, 1},
+    {0x1C87, 0x1C87, -6180, 1}, {0x1C88, 0x1C88, 35267, 1}, {0x1C90, 0x1CBA, -3008, 1},
+    {0x1CBD, 0x1CBF, -3008, 1}, {0x1E00, 0x1E94, 1, 2}, {0x1E9B, 0x1E9B, -58, 1},
+    {0x1E9E, 0x1E9E, -7615, 1}, {0x1EA0, 0x1EFE, 1, 2}, {0x1F08, 0x1F0F, -8, 1},
+    {0x1F18, 0x1F1D, -8, 1}, {0x1F28, 0x1F2F, -8, 1}, {0x1F38, 0x1F3F, -8, 1},
+    {0x1F48, 0x1F4D, -8, 1}, {0x1F59, 0x1F5F, -8, 2}, {0x1F68, 0x1F6F, -8, 1},
+    {0x1F88, 0x1F8F, -8, 1}, {0x1F98, 0x1F9F, -8, 1}, {0x1FA8, 0x1FAF, -8, 1},
+    {0x1FB8, 0x1FB9, -8, 1}, {0x1FBA, 0x1FBB, -74, 1}, {0x1FBC, 0x1FBC, -9, 1},
+    {0x1FBE, 0x1FBE, -7173, 1}, {0x1FC8, 0x1FCB, -86, 1}, {0x1FCC, 0x1FCC, -9, 1},
+    {0x1FD8, 0x1FD9, -8, 1}, {0x1FDA, 0x1FDB, -100, 1}, {0x1FE8, 0x1FE9, -8, 1},
+    {0x1FEA, 0x1FEB, -112, 1}, {0x1FEC, 0x1FEC, -7, 1}, {0x1FF8, 0x1FF9, -128, 1},
+    {0x1FFA, 0x1FFB, -126, 1}, {0x1FFC, 0x1FFC, -9, 1}, {0x2126, 0x2126, -7517, 1},
+    {0x212A, 0x212A, -8383, 1}, {0x212B, 0x212B, -8262, 1}, {0x2132, 0x2132, 28, 1},
+    {0x2160, 0x216F, 16, 1}, {0x2183, 0x2183, 1, 1}, {0x24B6, 0x24CF, 26, 1},
+    {0x2C00, 0x2C2F, 48, 1}, {0x2C60, 0x2C60, 1, 1}, {0x2C62, 0x2C62, -10743, 1},
+    {0x2C63, 0x2C63, -3814, 1}, {0x2C64, 0x2C64, -10727, 1}, {0x2C67, 0x2C6B, 1, 2},
+    {0x2C6D, 0x2C6D, -10780, 1}, {0x2C6E, 0x2C6E, -10749, 1}, {0x2C6F, 0x2C6F, -10783, 1},
+    {0x2C70, 0x2C70, -10782, 1}, {0x2C72, 0x2C72, 1, 1}, {0x2C75, 0x2C75, 1, 1},
+    {0x2C7E, 0x2C7F, -10815, 1}, {0x2C80, 0x2CE2, 1, 2}, {0x2CEB, 0x2CED, 1, 2},
+    {0x2CF2, 0x2CF2, 1, 1}, {0xA640, 0xA66C, 1, 2}, {0xA680, 0xA69A, 1, 2}, {0xA722, 0xA72E, 1, 2},
+    {0xA732, 0xA76E, 1, 2}, {0xA779, 0xA77B, 1, 2}, {0xA77D, 0xA77D, -35332, 1},
+    {0xA77E, 0xA786, 1, 2}, {0xA78B, 0xA78B, 1, 1}, {0xA78D, 0xA78D, -42280, 1},
+    {0xA790, 0xA792, 1, 2}, {0xA796, 0xA7A8, 1, 2}, {0xA7AA, 0xA7AA, -42308, 1},
+    {0xA7AB, 0xA7AB, -42319, 1}, {0xA7AC, 0xA7AC, -42315, 1}, {0xA7AD, 0xA7AD, -42305, 1},
+    {0xA7AE, 0xA7AE, -42308, 1}, {0xA7B0, 0xA7B0, -42258, 1}, {0xA7B1, 0xA7B1, -42282, 1},
+    {0xA7B2, 0xA7B2, -42261, 1}, {0xA7B3, 0xA7B3, 928, 1}, {0xA7B4, 0xA7C2, 1, 2},
+    {0xA7C4, 0xA7C4, -48, 1}, {0xA7C5, 0xA7C5, -42307, 1}, {0xA7C6, 0xA7C6, -35384, 1},
+    {0xA7C7, 0xA7C9, 1, 2}, {0xA7D0, 0xA7D0, 1, 1}, {0xA7D6, 0xA7D8, 1, 2}, {0xA7F5, 0xA7F5, 1, 1},
+    {0xAB70, 0xABBF, -38864, 1}, {0xFF21, 0xFF3A, 32, 1}, {0x10400, 0x10427, 40, 1},
+    {0x104B0, 0x104D3, 40, 1}, {0x10570, 0x1057A, 39, 1}, {0x1057C, 0x1058A, 39, 1},
+    {0x1058C, 0x10592, 39, 1}, {0x10594, 0x10595, 39, 1}, {0x10C80, 0x10CB2, 64, 1},
+    {0x118A0, 0x118BF, 32, 1}, {0x16E40, 0x16E5F, 32, 1}, {0x1E900, 0x1E921, 34, 1},
+};
+
+constexpr char32_t kInvalidBase = 0x110000;  // an ill-formed byte b reads as kInvalidBase + b
+
+inline unsigned char AsciiFold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// Reads the code point at p[i]; an ill-formed byte reads as kInvalidBase + the byte, one byte
+// long. Returns the length.
+inline std::size_t Decode(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t len;
+  char32_t c, min;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    cp = kInvalidBase + b0;
+    return 1;
+  }
+  if (i + len > s.size()) {
+    cp = kInvalidBase + b0;
+    return 1;
+  }
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      cp = kInvalidBase + b0;
+      return 1;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    cp = kInvalidBase + b0;
+    return 1;
+  }
+  cp = c;
+  return len;
+}
+
+// Appends the UTF-8 of a code point; an ill-formed byte goes back as the byte itself.
+inline void Encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < kInvalidBase) {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(cp - kInvalidBase));
+  }
+}
+
+inline char32_t FoldAny(char32_t cp) {
+  if (cp < 0x80) return AsciiFold(static_cast<unsigned char>(cp));
+  return cp < kInvalidBase ? FoldCase(cp) : cp;
+}
+
+// The folded text as bytes whose plain byte order is the folded order of CompareText: folded
+// code points as UTF-8, an ill-formed byte b as the two bytes F8 b (after every code point).
+// Stops once `limit` bytes are written (a code point may add up to three more).
+void AppendSortKey(std::string_view s, std::size_t limit, std::string& out) {
+  const std::size_t end = out.size() + limit;
+  std::size_t i = 0;
+  while (i < s.size() && out.size() < end) {
+    std::size_t ascii = i;
+    const std::size_t most = std::min(s.size(), i + (end - out.size()));
+    while (ascii < most && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (std::size_t k = i; k < ascii; ++k)
+        out[at + k - i] = static_cast<char>(AsciiFold(static_cast<unsigned char>(s[k])));
+      i = ascii;
+      continue;
+    }
+    char32_t cp;
+    i += Decode(s, i, cp);
+    if (cp >= kInvalidBase) {
+      out.push_back(static_cast<char>(0xF8));
+      out.push_back(static_cast<char>(cp - kInvalidBase));
+    } else {
+      Encode(FoldCase(cp), out);
+    }
+  }
+}
+
+// Code points of UTF-16 text; an unpaired surrogate stands for itself.
+inline std::size_t Decode16(std::u16string_view s, std::size_t i, char32_t& cp) {
+  const char16_t c = s[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    cp = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    return 2;
+  }
+  cp = c;
+  return 1;
+}
+
+[[noreturn]] void RaiseSortError(const String& message) { throw ui::EDatabaseError(message); }
+
+}  // namespace
+
+char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return AsciiFold(static_cast<unsigned char>(c));
+  // The last run that starts at or before c.
+  const FoldRun* run = std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,
+                                        [](char32_t v, const FoldRun& r) { return v < r.first; });
+  if (run == std::begin(kFoldRuns)) return c;
+  --run;
+  if (c > run->last || (c - run->first) % run->stride != 0) return c;
+  return static_cast<char32_t>(static_cast<std::int64_t>(c) + run->delta);
+}
+
+void AppendFolded(std::string_view text, std::string& out) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (std::size_t k = i; k < ascii; ++k)
+        out[at + k - i] = static_cast<char>(AsciiFold(static_cast<unsigned char>(text[k])));
+      i = ascii;
+      continue;
+    }
+    char32_t cp;
+    i += Decode(text, i, cp);
+    Encode(FoldAny(cp), out);
+  }
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[j]);
+    if ((ca | cb) < 0x80) {
+      const unsigned char fa = AsciiFold(ca), fb = AsciiFold(cb);
+      if (fa != fb) return fa < fb ? -1 : 1;
+      ++i, ++j;
+      continue;
+    }
+    char32_t pa, pb;
+    i += Decode(a, i, pa);
+    j += Decode(b, j, pb);
+    const char32_t fa = FoldAny(pa), fb = FoldAny(pb);
+    if (fa != fb) return fa < fb ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  // Equal but for case: the code points decide (byte order of UTF-8 is code point order).
+  const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (c != 0) return c < 0 ? -1 : 1;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t pa, pb;
+    i += Decode16(a, i, pa);
+    j += Decode16(b, j, pb);
+    if (FoldCase(pa) != FoldCase(pb)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+int FindColumn(const TColumnList& columns, std::u16string_view name) {
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (columns[k].Name == name) return static_cast<int>(k);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (SameTextIgnoringCase(columns[k].Name, name)) return static_cast<int>(k);
+  return -1;
+}
+
+// An entry ends at a ";" that follows " ASC" or " DESC" (any case), so a name may hold blanks
+// and even "; "; the name is everything before that final word, without the blanks around
+// it. The last entry may lack its ";" and its direction (ascending then); empty entries are
+// skipped.
+std::vector<TSortField> ParseSortedFields(std::u16string_view text) {
+  std::vector<TSortField> fields;
+  auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  auto trim = [&](std::u16string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+  };
+  // When `entry` ends in a blank and the word ASC or DESC, sets the direction and returns the
+  // length of the name part.
+  auto direction = [&](std::u16string_view entry, bool& descending) -> std::size_t {
+    entry = trim(entry);
+    for (const std::u16string_view word : {std::u16string_view(u"ASC"), std::u16string_view(u"DESC")}) {
+      if (entry.size() >= word.size() &&
+          (entry.size() == word.size() || isBlank(entry[entry.size() - word.size() - 1])) &&
+          os::AsciiUpper(String(entry.substr(entry.size() - word.size()))) == word) {
+        descending = word.size() == 4;
+        return entry.size() - word.size();
+      }
+    }
+    return std::u16string_view::npos;
+  };
+  auto add = [&](std::u16string_view entry, bool needDirection) {
+    bool descending = false;
+    std::size_t nameLength = direction(entry, descending);
+    if (nameLength == std::u16string_view::npos) {
+      if (needDirection) return false;
+      nameLength = trim(entry).size();
+    }
+    const std::u16string_view name = trim(trim(entry).substr(0, nameLength));
+    if (name.empty())
+      RaiseSortError(u"Invalid sort order \"" + String(text) + u"\": an entry has no field name");
+    fields.push_back({String(name), descending});
+    return true;
+  };
+
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != u';') continue;
+    const std::u16string_view entry = text.substr(start, k - start);
+    if (trim(entry).empty() || add(entry, true)) start = k + 1;  // empty entries are skipped
+  }
+  if (!trim(text.substr(start)).empty()) add(text.substr(start), false);
+  return fields;
+}
+
+std::vector<TSortKey> BindSortFields(const std::vector<TSortField>& fields,
+                                     const TColumnList& columns) {
+  std::vector<TSortKey> keys;
+  for (const TSortField& f : fields) {
+    const int col = FindColumn(columns, f.FieldName);
+    if (col < 0) RaiseSortError(u"Field '" + f.FieldName + u"' not found");
+    if (columns[col].Kind == TValueKind::vkOther)
+      RaiseSortError(u"Field '" + f.FieldName + u"' cannot be sorted");
+    keys.push_back({col, f.Descending});
+  }
+  return keys;
+}
+
+namespace {
+
+// One sort key, read for the positions (in the rows to sort) that it has to order: the first
+// key for all, a later key only for the runs that the keys before it left equal. Numbers,
+// dates and Booleans become one 64-bit word in their order; text becomes its sort key bytes
+// (see AppendSortKey), all in one buffer.
+struct KeyData {
+  int col = 0;
+  TValueKind kind = TValueKind::vkText;
+  bool descending = false;
+  std::vector<unsigned char> null;
+  std::vector<std::uint64_t> word;
+  std::string keys;
+  struct Span {
+    std::size_t start;
+    std::size_t length;
+  };
+  std::vector<Span> span;  // of each key in `keys`
+  std::vector<std::string_view> raw;
+};
+
+inline std::uint64_t IntWord(std::int64_t v) {
+  return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63);
+}
+
+inline std::uint64_t FloatWord(double v) {
+  if (v != v) v = __builtin_nan("");  // every NaN sorts as one value, after +infinity
+  if (v == 0) v = 0;                  // -0 and +0 are equal
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+struct Item {
+  std::uint64_t word;
+  std::uint32_t pos;
+};
+
+// How much of a text's sort key is kept: texts that agree that far are compared whole.
+constexpr std::size_t kKeyBytes = 7 * 32;
+
+// Sorts ranges of items by one key after another: a range is sorted by its key's words, and
+// each run of equal words is then sorted by what follows. Text is sorted seven bytes of its
+// sort key at a time, each such digit a word, so comparisons seldom reach into the texts: only
+// texts equal but for case, or equal in their first kKeyBytes, are compared as they are.
+class Sorter {
+ public:
+  Sorter(std::vector<KeyData>& data, const std::vector<int>& rows, const TRowAccessor& access)
+      : data_(data), rows_(rows), access_(access), scratch_(rows.size()) {}
+
+  void Sort(Item* first, Item* last, std::size_t k) {
+    if (last - first < 2 || k == data_.size()) return;
+    const KeyData& d = data_[k];
+    if (Load(data_[k], first, last)) {
+      // Nulls first in ascending order, last in descending order; each part keeps its order.
+      Item* mid = std::stable_partition(
+          first, last, [&](const Item& it) { return d.null[it.pos] != d.descending; });
+      Item* nulls = d.descending ? mid : first;
+      Item* nullsEnd = d.descending ? last : mid;
+      Sort(nulls, nullsEnd, k + 1);
+      if (d.descending) {
+        last = mid;
+      } else {
+        first = mid;
+      }
+    }
+    if (d.kind == TValueKind::vkText) {
+      SortText(first, last, k, 0);
+      return;
+    }
+    const std::uint64_t flip = d.descending ? ~std::uint64_t{0} : 0;
+    for (Item* it = first; it != last; ++it) it->word = d.word[it->pos] ^ flip;
+    SortWords(first, last);
+    ForRuns(first, last, [&](Item* a, Item* b) { Sort(a, b, k + 1); });
+  }
+
+ private:
+  // Reads the key's values for the items; returns whether one of them is null.
+  bool Load(KeyData& d, const Item* first, const Item* last) {
+    const std::size_t n = rows_.size();
+    const bool text = d.kind == TValueKind::vkText;
+    if (d.null.empty()) {
+      d.null.resize(n);
+      if (text) {
+        d.span.resize(n);
+        d.raw.resize(n);
+      } else {
+        d.word.resize(n);
+      }
+    }
+    bool anyNull = false;
+    std::size_t bytes = 0;
+    for (const Item* it = first; it != last; ++it) {
+      const std::uint32_t p = it->pos;
+      const int row = rows_[p];
+      const bool isNull = access_.IsNull(row, d.col);
+      d.null[p] = isNull;
+      anyNull |= isNull;
+      if (isNull) continue;
+      if (text) {
+        d.raw[p] = access_.AsUtf8(row, d.col);
+        bytes += d.raw[p].size();
+      } else {
+        d.word[p] = d.kind == TValueKind::vkFloat ? FloatWord(access_.AsFloat(row, d.col))
+                                                  : IntWord(access_.AsInt64(row, d.col));
+      }
+    }
+    if (text) {
+      d.keys.reserve(d.keys.size() + std::min(bytes + bytes / 8, (last - first) * kKeyBytes) + 16);
+      for (const Item* it = first; it != last; ++it) {
+        const std::uint32_t p = it->pos;
+        const std::size_t at = d.keys.size();
+        if (!d.null[p]) AppendSortKey(d.raw[p], kKeyBytes, d.keys);
+        d.span[p] = {at, d.keys.size() - at};
+      }
+      d.keys.append(8, '\0');  // so that a digit may load eight bytes anywhere
+    }
+    return anyNull;
+  }
+
+  // Stable sort by word: a least-significant-byte radix sort that skips the bytes in which
+  // all words agree; small ranges by merging.
+  void SortWords(Item* first, Item* last) {
+    const std::size_t n = last - first;
+    if (n < 256) {
+      std::stable_sort(first, last, [](const Item& a, const Item& b) { return a.word < b.word; });
+      return;
+    }
+    std::size_t counts[8][256] = {};
+    for (const Item* it = first; it != last; ++it)
+      for (int b = 0; b < 8; ++b) ++counts[b][(it->word >> (8 * b)) & 0xFF];
+    Item* from = first;
+    Item* to = scratch_.data();
+    for (int b = 0; b < 8; ++b) {
+      std::size_t* c = counts[b];
+      if (c[(first->word >> (8 * b)) & 0xFF] == n) continue;  // one value in this byte
+      std::size_t sum = 0;
+      for (int v = 0; v < 256; ++v) {
+        const std::size_t t = c[v];
+        c[v] = sum;
+        sum += t;
+      }
+      for (const Item* it = from; it != from + n; ++it) to[c[(it->word >> (8 * b)) & 0xFF]++] = *it;
+      std::swap(from, to);
+    }
+    if (from != first) std::copy(from, from + n, first);
+  }
+
+  template <typename F>
+  static void ForRuns(Item* first, Item* last, F each) {
+    while (first != last) {
+      Item* end = first + 1;
+      while (end != last && end->word == first->word) ++end;
+      if (end - first > 1) each(first, end);
+      first = end;
+    }
+  }
+
+  // The digit of a text at `offset` of its sort key: seven bytes (zero after the end) and a
+  // last byte with how many bytes are left, at most 8. Texts with equal digits and a count
+  // under 8 have equal keys; with 8, both go on.
+  static std::uint64_t Digit(const KeyData& d, std::uint32_t pos, std::size_t offset) {
+    const std::size_t length = d.span[pos].length;
+    const std::size_t left = length > offset ? length - offset : 0;
+    if (left == 0) return 0;
+    unsigned char bytes[8];
+    std::memcpy(bytes, d.keys.data() + d.span[pos].start + offset, 8);
+    std::uint64_t w = 0;
+    for (int b = 0; b < 7; ++b) w = (w << 8) | bytes[b];
+    w <<= 8;
+    if (left < 7) w &= ~std::uint64_t{0} << (8 * (8 - left));  // bytes past the end read as 0
+    return w | (left < 8 ? left : 8);
+  }
+
+  void SortText(Item* first, Item* last, std::size_t k, std::size_t offset) {
+    const KeyData& d = data_[k];
+    const std::uint64_t flip = d.descending ? ~std::uint64_t{0} : 0;
+    // Past the first digit the items are in no order of position: fetch ahead.
+    constexpr std::ptrdiff_t kAhead = 16;
+    for (Item* it = first; it != last; ++it) {
+      if (last - it > 2 * kAhead) {
+        __builtin_prefetch(&d.span[it[2 * kAhead].pos]);
+        __builtin_prefetch(d.keys.data() + d.span[it[kAhead].pos].start + offset);
+      }
+      it->word = Digit(d, it->pos, offset) ^ flip;
+    }
+    SortWords(first, last);
+    ForRuns(first, last, [&](Item* a, Item* b) {
+      if (offset + 7 >= kKeyBytes) {
+        SortWhole(a, b, k);  // the kept key ends here: it may have been cut
+      } else if (((a->word ^ flip) & 0xFF) != 8) {
+        SortCase(a, b, k);
+      } else {
+        SortText(a, b, k, offset + 7);
+      }
+    });
+  }
+
+  // Long texts equal in their kept key: by CompareText, then by the next key.
+  void SortWhole(Item* first, Item* last, std::size_t k) {
+    const KeyData& d = data_[k];
+    auto compare = [&](const Item& a, const Item& b) {
+      const int c = CompareText(d.raw[a.pos], d.raw[b.pos]);
+      return d.descending ? c > 0 : c < 0;
+    };
+    std::stable_sort(first, last, compare);
+    Item* a = first;
+    while (a != last) {
+      Item* b = a + 1;
+      while (b != last && d.raw[b->pos] == d.raw[a->pos]) ++b;
+      Sort(a, b, k + 1);
+      a = b;
+    }
+  }
+
+  // Texts equal when folded: by their code points, then by the next key.
+  void SortCase(Item* first, Item* last, std::size_t k) {
+    const KeyData& d = data_[k];
+    const std::string_view v0 = d.raw[first->pos];
+    bool same = true;
+    for (Item* it = first + 1; it != last && same; ++it) same = d.raw[it->pos] == v0;
+    if (!same) {
+      std::stable_sort(first, last, [&](const Item& a, const Item& b) {
+        return d.descending ? d.raw[b.pos] < d.raw[a.pos] : d.raw[a.pos] < d.raw[b.pos];
+      });
+      Item* a = first;
+      while (a != last) {
+        Item* b = a + 1;
+        while (b != last && d.raw[b->pos] == d.raw[a->pos]) ++b;
+        Sort(a, b, k + 1);
+        a = b;
+      }
+      return;
+    }
+    Sort(first, last, k + 1);
+  }
+
+  std::vector<KeyData>& data_;
+  const std::vector<int>& rows_;
+  const TRowAccessor& access_;
+  std::vector<Item> scratch_;
+};
+
+}  // namespace
+
+// Nulls come first in ascending order and last in descending order (a null is less than any
+// value).
+void SortRows(std::vector<int>& rows, const std::vector<TSortKey>& keys,
+              const TColumnList& columns, const TRowAccessor& access) {
+  if (rows.size() < 2 || keys.empty()) return;
+  std::vector<KeyData> data(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    data[k].col = keys[k].Column;
+    data[k].kind = columns.at(keys[k].Column).Kind;
+    data[k].descending = keys[k].Descending;
+  }
+  std::vector<Item> items(rows.size());
+  for (std::size_t p = 0; p < rows.size(); ++p) items[p] = {0, static_cast<std::uint32_t>(p)};
+  Sorter(data, rows, access).Sort(items.data(), items.data() + items.size(), 0);
+
+  std::vector<int> sorted(rows.size());
+  for (std::size_t p = 0; p < items.size(); ++p) sorted[p] = rows[items[p].pos];
+  rows.swap(sorted);
+}
+
+}  // namespace data
