@@ -4,6 +4,17 @@
 
 namespace ui {
 
+void TObject::Free() {
+  RunBeforeDestruction();
+  delete this;
+}
+
+void TObject::RunBeforeDestruction() {
+  if (beforeDestructionStarted_) return;
+  beforeDestructionStarted_ = true;
+  BeforeDestruction();
+}
+
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
@@ -14,6 +25,11 @@ TComponent::~TComponent() {
   // references from later components to earlier ones.
   while (!components_.empty()) {
     TComponent* child = components_.back();
+    if (!child->BeforeDestructionStarted()) {
+      // It may free other components of this one; look at the list again afterwards.
+      child->RunBeforeDestruction();
+      continue;
+    }
     components_.pop_back();
     child->owner_ = nullptr;
     for (TComponent* sibling : components_) sibling->Notification(child, TOperation::opRemove);

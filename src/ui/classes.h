@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "ui/sysutils.h"
@@ -12,6 +13,62 @@ namespace ui {
 class TObject {
  public:
   virtual ~TObject() = default;
+
+  // Frees the object: BeforeDestruction first, while the whole object still stands (a form runs
+  // its OnDestroy and gives up its window there), then the destructor. Use it instead of
+  // `delete` for components.
+  void Free();
+
+ protected:
+  // Runs once, before the destructors. Overrides call the inherited one.
+  virtual void BeforeDestruction() {}
+  // Runs BeforeDestruction unless it ran already; for owners that free what they own.
+  void RunBeforeDestruction();
+  bool BeforeDestructionStarted() const { return beforeDestructionStarted_; }
+
+ private:
+  bool beforeDestructionStarted_ = false;
+};
+
+// A deleter for smart pointers to components: Free instead of delete.
+struct TObjectDeleter {
+  void operator()(TObject* object) const {
+    if (object) object->Free();
+  }
+};
+
+// A set of the values of a small enumeration (TShiftState, TAnchors, TFontStyles ...).
+template <class E>
+class TSet {
+ public:
+  constexpr TSet() = default;
+  constexpr TSet(std::initializer_list<E> items) {
+    for (E e : items) bits_ |= Bit(e);
+  }
+  constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr TSet& Include(E e) {
+    bits_ |= Bit(e);
+    return *this;
+  }
+  constexpr TSet& Exclude(E e) {
+    bits_ &= ~Bit(e);
+    return *this;
+  }
+  constexpr TSet operator+(TSet other) const { return FromBits(bits_ | other.bits_); }
+  constexpr TSet operator-(TSet other) const { return FromBits(bits_ & ~other.bits_); }
+  constexpr TSet operator*(TSet other) const { return FromBits(bits_ & other.bits_); }
+  constexpr std::uint32_t Bits() const { return bits_; }
+  static constexpr TSet FromBits(std::uint32_t bits) {
+    TSet s;
+    s.bits_ = bits;
+    return s;
+  }
+  friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
+
+ private:
+  static constexpr std::uint32_t Bit(E e) { return std::uint32_t(1) << static_cast<unsigned>(e); }
+  std::uint32_t bits_ = 0;
 };
 
 // A method reference: empty when no handler is bound.
@@ -40,8 +97,8 @@ class TComponent : public TObject {
   // Gives up ownership; the component lives on without an owner.
   void RemoveComponent(TComponent* component);
 
-  // True while the destructor runs (the component is being destroyed).
-  bool Destroying() const { return destroying_; }
+  // True once its freeing has begun (BeforeDestruction or the destructor runs).
+  bool Destroying() const { return destroying_ || BeforeDestructionStarted(); }
 
  protected:
   // Called on every component of the owner when a component is inserted or removed, so that
@@ -89,7 +146,9 @@ class TStrings : public TObject {
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  // Called after every change of the strings (not while an update is open); notifies OnChange.
+  // A control's item list overrides it to show the new items.
+  virtual void Changed();
 
  private:
   struct Item {

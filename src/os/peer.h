@@ -1,0 +1,220 @@
+// The seam between a control of the class library (the model) and its window on the platform
+// (the peer).
+//
+// The model is the truth: every control keeps its state in portable objects and calls its
+// `Peer` when a value changes and the window exists; right after `CreatePeer` it pushes its
+// whole state through the setters, so a window can be made again at any time. A peer keeps no
+// state of the model's (the native control behind it may keep its own, as a Windows edit keeps
+// its text); every setter has a do-nothing default, so a platform can start empty.
+//
+// What the user does comes back through the model's `PeerSink`:
+//  - Every message sent or dispatched to the window goes to the window's procedure
+//    (GWLP_WNDPROC). The procedure that a control's window starts with hands it to
+//    `PeerSink::PeerWindowMessage`, the model's window procedure. The model decodes keys,
+//    characters, focus, mouse and context-menu messages itself (into the decoded entry points
+//    below) and gives every message it does not consume to `Peer::DefaultMessage`, the
+//    platform's own handling (a native edit inserts the character, a button clicks on Space).
+//    A procedure put in place with SetWindowLongPtr sees all of it first and passes messages on
+//    with CallWindowProc.
+//  - Changes that the native control makes on its own are reported with the notifications
+//    (clicked, text changed, selection changed, dropped down ...). The peer has already taken
+//    the new value, so the model's handler reads it; the model stores it without calling the
+//    peer back. A value set by code through the setters is silent: no notification comes back.
+//  - Painting (`PeerPaint`) for the windows that the model draws (forms, panels, scroll boxes,
+//    custom controls): the platform hands over a canvas in client coordinates.
+//  - The platform may destroy the window on its own (its parent went away); the model then hears
+//    `PeerWindowDestroyed` and drops the peer. A peer destroyed by the model destroys its window;
+//    the wmDestroy of that destruction still goes through the window's procedure.
+//
+// Every call into the sink is made on the one user-interface thread; the model guards each
+// against the control being freed inside its own handler and against exceptions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "os/canvas.h"
+#include "os/os.h"
+
+namespace os {
+
+// --- More window messages (os.h holds the first ones) ---------------------------------------
+constexpr unsigned wmMove = 0x0003;
+constexpr unsigned wmActivate = 0x0006;
+constexpr unsigned wmPaint = 0x000F;
+constexpr unsigned wmShowWindow = 0x0018;
+constexpr unsigned wmSetCursor = 0x0020;
+constexpr unsigned wmContextMenu = 0x007B;
+constexpr unsigned wmGetDlgCode = 0x0087;
+constexpr unsigned wmSysChar = 0x0106;
+constexpr unsigned wmCommand = 0x0111;
+constexpr unsigned wmHScroll = 0x0114;
+constexpr unsigned wmMouseMove = 0x0200;
+constexpr unsigned wmLButtonDown = 0x0201;
+constexpr unsigned wmLButtonUp = 0x0202;
+constexpr unsigned wmLButtonDblClk = 0x0203;
+constexpr unsigned wmRButtonDown = 0x0204;
+constexpr unsigned wmRButtonUp = 0x0205;
+constexpr unsigned wmRButtonDblClk = 0x0206;
+constexpr unsigned wmMButtonDown = 0x0207;
+constexpr unsigned wmMButtonUp = 0x0208;
+constexpr unsigned wmMButtonDblClk = 0x0209;
+constexpr unsigned wmMouseWheel = 0x020A;
+constexpr unsigned wmMouseLeave = 0x02A3;
+
+// Mouse messages: wParam holds the buttons and keys held (MK_*), lParam the client point
+// (x in the low 16 bits, y in the high 16 bits, both signed). wmContextMenu: the screen point,
+// or -1, -1 when it came from the keyboard. wmMouseWheel: the delta in the signed high word of
+// wParam, 120 per notch. Key messages: lParam bit 29 is set while Alt is held.
+constexpr WParam mkLButton = 0x01, mkRButton = 0x02, mkShift = 0x04, mkControl = 0x08,
+                 mkMButton = 0x10;
+constexpr LParam kfAltDown = LParam(1) << 29;
+inline LParam MakePointParam(int x, int y) {
+  return static_cast<LParam>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                             static_cast<std::uint16_t>(x));
+}
+inline Point PointFromParam(LParam lp) {
+  return Point{static_cast<std::int16_t>(lp & 0xFFFF), static_cast<std::int16_t>((lp >> 16) & 0xFFFF)};
+}
+
+// --- Window styles and GetWindowLongPtr indexes ---------------------------------------------
+constexpr int gwlStyle = -16;
+constexpr int gwlExStyle = -20;
+constexpr unsigned wsPopup = 0x80000000u, wsChild = 0x40000000u, wsMinimize = 0x20000000u,
+                   wsVisible = 0x10000000u, wsDisabled = 0x08000000u,
+                   wsClipSiblings = 0x04000000u, wsClipChildren = 0x02000000u,
+                   wsMaximize = 0x01000000u, wsCaption = 0x00C00000u, wsBorder = 0x00800000u,
+                   wsDlgFrame = 0x00400000u, wsVScroll = 0x00200000u, wsHScroll = 0x00100000u,
+                   wsSysMenu = 0x00080000u, wsThickFrame = 0x00040000u, wsTabStop = 0x00010000u,
+                   wsMinimizeBox = 0x00020000u, wsMaximizeBox = 0x00010000u;
+constexpr unsigned wsExDlgModalFrame = 0x00000001u, wsExWindowEdge = 0x00000100u,
+                   wsExClientEdge = 0x00000200u, wsExControlParent = 0x00010000u;
+
+// Modifier and button bits as the decoded entry points carry them (the order of the class
+// library's shift state).
+constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4, kLeftButton = 8, kRightButton = 16,
+                   kMiddleButton = 32, kDouble = 64;
+
+enum class MouseButton { Left, Right, Middle };
+
+// The kinds of window a control can have. Form, ScrollBox, Panel and Custom are painted by the
+// model; Button, Edit, ComboBox and ListBox are the platform's native controls.
+enum class PeerKind { Form, ScrollBox, Panel, Custom, Button, Edit, ComboBox, ListBox };
+
+struct CreateArgs {
+  PeerKind kind = PeerKind::Custom;
+  Handle parent = 0;  // the parent window; 0 for a top-level window
+  unsigned style = 0;
+  unsigned exStyle = 0;
+  Rect bounds;  // in the parent's client coordinates (screen coordinates for a top-level window)
+  String text;
+};
+
+class PeerSink {
+ public:
+  // The window procedure of the control's window: every message, first.
+  virtual LResult PeerWindowMessage(unsigned msg, WParam wp, LParam lp) = 0;
+
+  // Decoded input. The model's window procedure decodes the input messages into this same
+  // handling itself, so a platform that delivers input as window messages never calls these;
+  // one whose input comes otherwise (a toolkit's key events) calls them instead of sending the
+  // messages. PeerKeyDown returns true when the key was consumed (the platform does nothing more
+  // with it); the model may change the key. PeerKeyPress likewise for a character; a character
+  // set to 0 is consumed.
+  virtual bool PeerKeyDown(std::uint16_t& key, unsigned shift) = 0;
+  virtual void PeerKeyUp(std::uint16_t& key, unsigned shift) = 0;
+  virtual bool PeerKeyPress(char16_t& ch) = 0;
+  virtual void PeerFocusChanged(bool gained) = 0;
+  virtual void PeerMouseDown(MouseButton button, unsigned shift, Point at) = 0;
+  virtual void PeerMouseUp(MouseButton button, unsigned shift, Point at) = 0;
+  virtual void PeerMouseMove(unsigned shift, Point at) = 0;
+  virtual void PeerMouseLeave() = 0;
+  virtual void PeerDblClick(MouseButton button, unsigned shift, Point at) = 0;
+
+  // Notifications of the native control; the peer holds the new value already.
+  virtual void PeerClicked() = 0;                         // a button was pressed
+  virtual void PeerTextChanged(const String& text) = 0;   // the user edited the text
+  virtual void PeerSelectionChanged(int index) = 0;       // the user picked an item
+  virtual void PeerDropDown() = 0;                        // a combo box list is about to drop down
+  virtual void PeerCloseUp() = 0;                         // ... has closed
+
+  virtual void PeerPaint(Canvas& canvas) = 0;
+  // The platform moved or sized the window itself (a maximised child follows its parent, the
+  // user dragged a frame); bounds in the parent's client coordinates.
+  virtual void PeerResized(const Rect& bounds) = 0;
+  // The cursor to show at a client point while the screen cursor is the default one.
+  virtual Cursor PeerCursorAt(Point at) = 0;
+  // The window is gone, destroyed by someone other than the model.
+  virtual void PeerWindowDestroyed() = 0;
+
+ protected:
+  ~PeerSink() = default;
+};
+
+class Peer {
+ public:
+  // Destroys the window if it still exists.
+  virtual ~Peer() = default;
+  virtual os::Handle Handle() const = 0;
+  // The platform's own handling of a message that the model did not consume.
+  virtual LResult DefaultMessage(unsigned msg, WParam wp, LParam lp) = 0;
+
+  virtual void SetBounds(const Rect&) {}
+  virtual void SetVisible(bool) {}
+  virtual void SetEnabled(bool) {}
+  virtual void SetText(const String&) {}
+  virtual void SetFont(const FontSpec&) {}
+  virtual void SetColor(Color) {}
+  virtual void SetDoubleBuffered(bool) {}
+  virtual void Invalidate() {}
+  // Focus goes through os::SetFocus(Handle()); the platform reports it with wmSetFocus.
+
+  // Edit and combo box.
+  virtual void SetReadOnly(bool) {}
+  virtual void SetMaxLength(int) {}  // 0: no limit; limits typing only, never text set by code
+  virtual void SetPasswordChar(char16_t) {}
+  virtual void SetSelection(int /*start*/, int /*length*/) {}
+  // The caret and selection as the user left them; false when the platform cannot tell.
+  virtual bool GetSelection(int& /*start*/, int& /*length*/) { return false; }
+
+  // Combo box and list box.
+  virtual void SetItems(const std::vector<String>&) {}
+  virtual void SetItemIndex(int) {}  // silent: no PeerSelectionChanged
+  virtual void SetItemHeight(int) {}
+  virtual void SetDropDownCount(int) {}
+  virtual void SetDroppedWidth(int) {}
+  // Opening the list runs PeerDropDown first, as a user's opening does.
+  virtual void SetDroppedDown(bool) {}
+
+  // Button.
+  virtual void SetDefault(bool) {}
+
+  // Modal loop of a form window: runs until EndModal. Returns 0 when EndModal ended it, else the
+  // modal result the platform gives a window closed otherwise (the close box: 2, Cancel).
+  virtual int RunModal() { return 2; }
+  virtual void EndModal() {}
+};
+
+std::unique_ptr<Peer> CreatePeer(const CreateArgs& args, PeerSink* sink);
+
+// --- Window geometry ---------------------------------------------------------------------------
+// A client point of the window in screen coordinates.
+Point ClientToScreen(Handle wnd, Point at);
+// Thickness of the frame that a window of these styles gets around its client area (caption
+// included in `top`).
+Rect WindowFrame(unsigned style, unsigned exStyle);
+
+// --- Pop-up menus --------------------------------------------------------------------------
+struct MenuEntry {
+  String caption;  // as shown, with '&' before the access letter
+  bool separator = false;
+  bool enabled = true;
+  bool checked = false;
+  int id = 0;
+};
+// Shows the menu at a screen point and waits for the choice; the id of the chosen entry, or -1
+// when the menu was cancelled.
+int TrackPopupMenu(Handle owner, Point at, const std::vector<MenuEntry>& entries);
+
+}  // namespace os

@@ -1,0 +1,748 @@
+// The simulated desktop: the window table, messages and their queue, keyboard and mouse input
+// as a user makes it, focus, the screen cursor, message boxes, pop-up menus, screen measures and
+// the clock, and the event log that tests read. The native controls behind the peers live in
+// peers.cpp, the recording canvas and the text metric in canvas.cpp.
+//
+// Every callback into a window procedure or a model may create or destroy windows, so nothing
+// here holds a Window across such a call: it looks the handle up again.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "os/sim/desktop_state.h"
+
+namespace os {
+namespace sim {
+namespace detail {
+
+Desktop& D() {
+  // Never destroyed: models freed at exit may still call in.
+  static Desktop* desktop = new Desktop();
+  return *desktop;
+}
+
+Window* Find(Handle wnd) {
+  if (wnd == 0) return nullptr;
+  auto& windows = D().windows;
+  auto it = windows.find(wnd);
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+Handle NewWindow(Handle parent, const Rect& bounds, unsigned style, unsigned exStyle, WndProc proc) {
+  auto w = std::make_unique<Window>();
+  Desktop& d = D();
+  d.nextHandle += 4;
+  w->handle = d.nextHandle;
+  w->st.parent = Find(parent) ? parent : 0;
+  w->st.style = style;
+  w->st.exStyle = exStyle;
+  w->st.bounds = bounds;
+  w->st.visible = (style & wsVisible) != 0;
+  w->st.enabled = (style & wsDisabled) == 0;
+  w->proc = proc ? proc : &DefWindowProc;
+  const Handle handle = w->handle;
+  d.windows.emplace(handle, std::move(w));
+  return handle;
+}
+
+void Log(const Event& event) { D().events.push_back(event); }
+
+Rect ClientRect(const Window& w) {
+  const Rect frame = WindowFrame(w.st.style, w.st.exStyle);
+  const int width = w.st.bounds.Width() - frame.left - frame.right;
+  const int height = w.st.bounds.Height() - frame.top - frame.bottom;
+  return Rect{0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
+}
+
+void FitMaximised(Handle wnd, bool notify) {
+  Window* w = Find(wnd);
+  if (!w || !(w->st.style & wsMaximize)) return;
+  Rect area{0, 0, D().screenWidth, D().screenHeight};
+  if (Window* parent = Find(w->st.parent)) area = ClientRect(*parent);
+  if (w->st.bounds == area) return;
+  w->st.bounds = area;
+  if (notify && w->sink) w->sink->PeerResized(area);
+  FitMaximisedChildren(wnd);
+}
+
+void FitMaximisedChildren(Handle parent) {
+  for (Handle child : Children(parent)) FitMaximised(child, true);
+}
+
+LResult OS_STDCALL ControlWndProc(Handle wnd, unsigned msg, WParam wp, LParam lp) {
+  Window* w = Find(wnd);
+  if (w && w->sink) return w->sink->PeerWindowMessage(msg, wp, lp);
+  return DefWindowProc(wnd, msg, wp, lp);
+}
+
+namespace {
+
+bool KeyIsDown(int vk) {
+  auto it = D().keys.find(vk);
+  return it != D().keys.end() && it->second;
+}
+
+// The buttons and keys of a mouse message's wParam.
+WParam MouseKeys(unsigned modifiers, WParam buttons) {
+  WParam wp = buttons;
+  if (modifiers & kShift || KeyIsDown(vkShift)) wp |= mkShift;
+  if (modifiers & kCtrl || KeyIsDown(vkControl)) wp |= mkControl;
+  return wp;
+}
+
+// Holds modifier keys down for the length of one user action.
+class Modifiers {
+ public:
+  explicit Modifiers(unsigned mods) {
+    Hold(mods & kShift, vkShift);
+    Hold(mods & kCtrl, vkControl);
+    Hold(mods & kAlt, vkMenu);
+  }
+  ~Modifiers() {
+    for (auto [vk, was] : saved_) D().keys[vk] = was;
+  }
+
+ private:
+  void Hold(bool hold, int vk) {
+    if (!hold) return;
+    saved_.emplace_back(vk, KeyIsDown(vk));
+    D().keys[vk] = true;
+  }
+  std::vector<std::pair<int, bool>> saved_;
+};
+
+// The character that Windows' translation makes of a key on a US keyboard, or 0.
+char16_t Translate(int vk, bool shift, bool ctrl) {
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return static_cast<char16_t>(vk - 'A' + 1);
+    return static_cast<char16_t>(shift ? vk : vk - 'A' + 'a');
+  }
+  if (vk >= vk0 && vk <= vk9) {
+    if (ctrl) return 0;
+    static const char16_t shifted[] = u")!@#$%^&*(";
+    return shift ? shifted[vk - vk0] : static_cast<char16_t>(vk);
+  }
+  if (vk >= vkNumpad0 && vk <= vkNumpad9) return static_cast<char16_t>(u'0' + vk - vkNumpad0);
+  switch (vk) {
+    case vkSpace: return u' ';
+    case vkReturn: return ctrl ? 10 : 13;
+    case vkEscape: return 27;
+    case vkBack: return ctrl ? 127 : 8;
+    case vkTab: return ctrl ? 0 : 9;
+    case 0xBA: return shift ? u':' : u';';
+    case 0xBB: return shift ? u'+' : u'=';
+    case 0xBC: return shift ? u'<' : u',';
+    case 0xBD: return shift ? u'_' : u'-';
+    case 0xBE: return shift ? u'>' : u'.';
+    case 0xBF: return shift ? u'?' : u'/';
+    case 0xDC: return shift ? u'|' : u'\\';
+    case 0xDE: return shift ? u'"' : u'\'';
+  }
+  return 0;
+}
+
+// The key (and Shift) that types a character, if one does.
+bool KeyFor(char16_t ch, int& vk, bool& shift) {
+  for (int k = 1; k < 256; ++k) {
+    if (k >= vkNumpad0 && k <= vkNumpad9) continue;
+    for (bool s : {false, true}) {
+      if (Translate(k, s, false) == ch && ch != 0) {
+        vk = k;
+        shift = s;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void SendMouse(Handle wnd, unsigned msg, Point at, WParam keys) {
+  SendMessage(wnd, msg, keys, MakePointParam(at.x, at.y));
+}
+
+Point Centre(Handle wnd) {
+  Window* w = Find(wnd);
+  if (!w) return {};
+  const Rect c = ClientRect(*w);
+  return Point{c.Width() / 2, c.Height() / 2};
+}
+
+std::string Hex(unsigned value, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
+  return buf;
+}
+
+std::string Num(long long value) { return std::to_string(value); }
+
+std::string Utf8(const String& text) { return StringToUtf8(text); }
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+// --- Test side ----------------------------------------------------------------------------------
+
+void Reset() {
+  Desktop& d = D();
+  d.focus = 0;
+  d.hover = 0;
+  d.keys.clear();
+  d.cursor = os::Cursor::Default;
+  d.cursorChanges = 0;
+  d.posted.clear();
+  d.events.clear();
+  d.boxes.clear();
+  d.boxHandler = nullptr;
+  d.modalHandler = nullptr;
+  d.popupHandler = nullptr;
+  d.tickSource = nullptr;
+  d.screenWidth = 1920;
+  d.screenHeight = 1080;
+  d.dpi = 120;
+}
+
+Handle CreateWindow(Handle parent, const Rect& bounds, WndProc proc, unsigned style) {
+  if (style == 0) style = wsVisible | (parent ? wsChild : wsPopup);
+  const Handle wnd = NewWindow(parent, bounds, style, 0, proc);
+  FitMaximised(wnd, false);
+  return wnd;
+}
+
+LResult OS_STDCALL DefWindowProc(Handle wnd, unsigned msg, WParam wp, LParam lp) {
+  Window* w = Find(wnd);
+  if (!w) return 0;
+  switch (msg) {
+    case wmRButtonUp: {
+      const Point at = ClientToScreen(wnd, PointFromParam(lp));
+      SendMessage(wnd, wmContextMenu, wnd, MakePointParam(at.x, at.y));
+      return 0;
+    }
+    case wmKeyUp:
+    case wmSysKeyUp:
+      if (wp == static_cast<WParam>(vkApps)) SendMessage(wnd, wmContextMenu, wnd, MakePointParam(-1, -1));
+      return 0;
+    case wmContextMenu:
+    case wmMouseWheel:
+      // Unhandled, they go on to the parent, as Windows' default procedure passes them.
+      if ((w->st.style & wsChild) && Find(w->st.parent)) return SendMessage(w->st.parent, msg, wp, lp);
+      return 0;
+  }
+  return 0;
+}
+
+WindowState State(Handle wnd) {
+  Window* w = Find(wnd);
+  if (!w) throw std::out_of_range("no such window");
+  return w->st;
+}
+
+bool IsWindowVisible(Handle wnd) {
+  for (Window* w = Find(wnd); w; w = Find(w->st.parent))
+    if (!w->st.visible) return false;
+  return Find(wnd) != nullptr;
+}
+
+int WindowCount() { return static_cast<int>(D().windows.size()); }
+
+std::vector<Handle> Children(Handle wnd) {
+  std::vector<Handle> out;
+  for (auto& [handle, w] : D().windows)
+    if (w->st.parent == wnd && wnd != 0) out.push_back(handle);
+  return out;
+}
+
+void SetWindowBounds(Handle wnd, const Rect& bounds) {
+  Window* w = Find(wnd);
+  if (!w) return;
+  if (w->st.bounds == bounds) return;
+  w->st.bounds = bounds;
+  if (w->sink) w->sink->PeerResized(bounds);
+  FitMaximisedChildren(wnd);
+}
+
+std::vector<Message> PostedMessages(Handle wnd) {
+  std::vector<Message> out;
+  for (const Message& m : D().posted)
+    if (m.wnd == wnd) out.push_back(m);
+  return out;
+}
+
+void ClearPostedMessages(Handle wnd) {
+  auto& q = D().posted;
+  if (wnd == 0) {
+    q.clear();
+    return;
+  }
+  std::erase_if(q, [wnd](const Message& m) { return m.wnd == wnd; });
+}
+
+int DispatchPostedMessages(Handle wnd) {
+  int count = 0;
+  for (;;) {
+    auto& q = D().posted;
+    auto it = std::find_if(q.begin(), q.end(),
+                           [wnd](const Message& m) { return wnd == 0 || m.wnd == wnd; });
+    if (it == q.end()) break;
+    const Message m = *it;
+    q.erase(it);
+    if (!Find(m.wnd)) continue;
+    SendMessage(m.wnd, m.msg, m.wp, m.lp);
+    ++count;
+  }
+  return count;
+}
+
+void SetKeyDown(int vk, bool down) { D().keys[vk] = down; }
+
+void PressKey(int vk, unsigned modifiers) {
+  Modifiers held(modifiers);
+  const Handle target = D().focus;
+  if (!Find(target)) return;
+  const bool alt = KeyIsDown(vkMenu);
+  const LParam lp = 1 | (alt ? kfAltDown : 0);
+  D().keys[vk] = true;
+  SendMessage(target, alt ? wmSysKeyDown : wmKeyDown, static_cast<WParam>(vk), lp);
+  // Windows' translation posts the character to the window that had the key down.
+  const char16_t ch = Translate(vk, KeyIsDown(vkShift), KeyIsDown(vkControl) && !alt);
+  if (ch != 0 && Find(target)) SendMessage(target, alt ? wmSysChar : wmChar, ch, lp);
+  D().keys[vk] = false;
+  const Handle up = D().focus;
+  if (Find(up)) SendMessage(up, alt ? wmSysKeyUp : wmKeyUp, static_cast<WParam>(vk), lp | (LParam(3) << 30));
+}
+
+void TypeText(const String& text) {
+  for (char16_t ch : text) {
+    int vk = 0;
+    bool shift = false;
+    if (ch == u'\r') {
+      PressKey(vkReturn);
+    } else if (KeyFor(ch, vk, shift)) {
+      PressKey(vk, shift ? kShift : 0);
+    } else if (Find(D().focus)) {
+      SendMessage(D().focus, wmChar, ch, 1);
+    }
+  }
+}
+
+void MouseDown(Handle wnd, MouseButton button, Point at, unsigned modifiers) {
+  MouseMove(wnd, at);
+  Modifiers held(modifiers);
+  switch (button) {
+    case MouseButton::Left: SendMouse(wnd, wmLButtonDown, at, MouseKeys(modifiers, mkLButton)); break;
+    case MouseButton::Right: SendMouse(wnd, wmRButtonDown, at, MouseKeys(modifiers, mkRButton)); break;
+    case MouseButton::Middle: SendMouse(wnd, wmMButtonDown, at, MouseKeys(modifiers, mkMButton)); break;
+  }
+}
+
+void MouseUp(Handle wnd, MouseButton button, Point at, unsigned modifiers) {
+  Modifiers held(modifiers);
+  if (!Find(wnd)) return;
+  switch (button) {
+    case MouseButton::Left: SendMouse(wnd, wmLButtonUp, at, MouseKeys(modifiers, 0)); break;
+    case MouseButton::Right: SendMouse(wnd, wmRButtonUp, at, MouseKeys(modifiers, 0)); break;
+    case MouseButton::Middle: SendMouse(wnd, wmMButtonUp, at, MouseKeys(modifiers, 0)); break;
+  }
+}
+
+void Click(Handle wnd) { Click(wnd, Centre(wnd)); }
+
+void Click(Handle wnd, Point at, unsigned modifiers) {
+  MouseDown(wnd, MouseButton::Left, at, modifiers);
+  MouseUp(wnd, MouseButton::Left, at, modifiers);
+}
+
+void DoubleClick(Handle wnd, Point at) {
+  Click(wnd, at);
+  if (!Find(wnd)) return;
+  SendMouse(wnd, wmLButtonDblClk, at, MouseKeys(0, mkLButton));
+  if (!Find(wnd)) return;
+  SendMouse(wnd, wmLButtonUp, at, MouseKeys(0, 0));
+}
+
+void RightClick(Handle wnd, Point at) {
+  MouseDown(wnd, MouseButton::Right, at);
+  MouseUp(wnd, MouseButton::Right, at);
+}
+
+void MouseMove(Handle wnd, Point at) {
+  Desktop& d = D();
+  if (d.hover != wnd) {
+    const Handle left = d.hover;
+    d.hover = wnd;
+    if (Find(left)) SendMessage(left, wmMouseLeave, 0, 0);
+  }
+  if (Find(wnd)) SendMouse(wnd, wmMouseMove, at, MouseKeys(0, 0));
+}
+
+void MouseWheel(Handle wnd, int delta, Point at) {
+  if (!Find(wnd)) return;
+  const Point screen = ClientToScreen(wnd, at);
+  const WParam wp = (static_cast<WParam>(static_cast<std::uint16_t>(delta)) << 16) | MouseKeys(0, 0);
+  SendMessage(wnd, wmMouseWheel, wp, MakePointParam(screen.x, screen.y));
+}
+
+os::Cursor CursorAt(Handle wnd, Point at) {
+  if (D().cursor != os::Cursor::Default) return D().cursor;
+  Window* w = Find(wnd);
+  if (w && w->sink) return w->sink->PeerCursorAt(at);
+  return os::Cursor::Default;
+}
+
+os::Cursor Cursor() { return D().cursor; }
+int CursorChangeCount() { return D().cursorChanges; }
+
+void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
+  D().boxHandler = std::move(handler);
+}
+std::vector<MessageBoxCall> MessageBoxes() { return D().boxes; }
+
+void SetModalHandler(std::function<int(Handle)> handler) { D().modalHandler = std::move(handler); }
+
+void SetPopupMenuHandler(std::function<int(const PopupMenuCall&)> handler) {
+  D().popupHandler = std::move(handler);
+}
+
+void SetScreenSize(int width, int height) {
+  D().screenWidth = width;
+  D().screenHeight = height;
+  std::vector<Handle> tops;
+  for (auto& [handle, w] : D().windows)
+    if (w->st.parent == 0) tops.push_back(handle);
+  for (Handle top : tops) FitMaximised(top, true);
+}
+
+void SetScreenDpi(int dpi) { D().dpi = dpi > 0 ? dpi : 96; }
+
+void SetTickSource(std::function<std::uint64_t()> source) { D().tickSource = std::move(source); }
+
+std::unique_ptr<RecordingCanvas> Paint(Handle wnd) {
+  Window* w = Find(wnd);
+  if (!w) throw std::out_of_range("no such window");
+  const Rect client = ClientRect(*w);
+  auto canvas = std::make_unique<RecordingCanvas>(client.Width(), client.Height());
+  if (w->sink) w->sink->PeerPaint(*canvas);
+  return canvas;
+}
+
+const std::vector<Event>& Events() { return D().events; }
+void ClearEvents() { D().events.clear(); }
+
+std::string Describe(const Event& e) {
+  const std::string wnd = "#" + Num(static_cast<long long>(e.wnd));
+  switch (e.kind) {
+    case EventKind::Posted:
+      return "post " + Hex(e.msg, 4) + " wp=" + Num(static_cast<long long>(e.wp)) +
+             " lp=" + Num(static_cast<long long>(e.lp)) + " to " + wnd;
+    case EventKind::MessageBox:
+      return "messagebox owner " + wnd + " \"" + Utf8(e.caption) + "\": \"" + Utf8(e.text) +
+             "\" flags " + Hex(e.flags, 2) + " -> " + Num(e.value);
+    case EventKind::Focus:
+      return "focus #" + Num(static_cast<long long>(e.other)) + " -> " + wnd;
+    case EventKind::Cursor:
+      return "cursor " + Num(e.value);
+    case EventKind::Destroyed:
+      return "destroy " + wnd;
+    case EventKind::Modal:
+      return "modal " + wnd + " -> " + Num(e.value);
+    case EventKind::PopupMenu:
+      return "popup owner " + wnd + " [" + Utf8(e.text) + "] -> " + Num(e.value);
+  }
+  return "?";
+}
+
+Event Posted(Handle wnd, unsigned msg, WParam wp, LParam lp) {
+  Event e;
+  e.kind = EventKind::Posted;
+  e.wnd = wnd;
+  e.msg = msg;
+  e.wp = wp;
+  e.lp = lp;
+  return e;
+}
+
+Event FocusChange(Handle from, Handle to) {
+  Event e;
+  e.kind = EventKind::Focus;
+  e.wnd = to;
+  e.other = from;
+  return e;
+}
+
+Event Destroyed(Handle wnd) {
+  Event e;
+  e.kind = EventKind::Destroyed;
+  e.wnd = wnd;
+  return e;
+}
+
+Event CursorChange(os::Cursor cursor) {
+  Event e;
+  e.kind = EventKind::Cursor;
+  e.value = static_cast<int>(cursor);
+  return e;
+}
+
+}  // namespace sim
+
+using namespace sim::detail;
+
+// --- Windows and messages -------------------------------------------------------------------------
+
+bool IsWindow(Handle wnd) { return Find(wnd) != nullptr; }
+
+Handle GetParent(Handle wnd) {
+  Window* w = Find(wnd);
+  return w ? w->st.parent : 0;
+}
+
+LParam GetWindowLongPtr(Handle wnd, int index) {
+  Window* w = Find(wnd);
+  if (!w) return 0;
+  switch (index) {
+    case gwlpWndProc: return reinterpret_cast<LParam>(w->proc);
+    case gwlpUserData: return w->userData;
+    case gwlStyle: return static_cast<LParam>(w->st.style);
+    case gwlExStyle: return static_cast<LParam>(w->st.exStyle);
+  }
+  return 0;
+}
+
+LParam SetWindowLongPtr(Handle wnd, int index, LParam value) {
+  Window* w = Find(wnd);
+  if (!w) return 0;
+  LParam old = 0;
+  switch (index) {
+    case gwlpWndProc:
+      old = reinterpret_cast<LParam>(w->proc);
+      w->proc = value ? reinterpret_cast<WndProc>(value) : &sim::DefWindowProc;
+      break;
+    case gwlpUserData:
+      old = w->userData;
+      w->userData = value;
+      break;
+    case gwlStyle:
+      old = static_cast<LParam>(w->st.style);
+      w->st.style = static_cast<unsigned>(value);
+      break;
+    case gwlExStyle:
+      old = static_cast<LParam>(w->st.exStyle);
+      w->st.exStyle = static_cast<unsigned>(value);
+      break;
+  }
+  return old;
+}
+
+LResult CallWindowProc(WndProc proc, Handle wnd, unsigned msg, WParam wp, LParam lp) {
+  return proc ? proc(wnd, msg, wp, lp) : 0;
+}
+
+LResult SendMessage(Handle wnd, unsigned msg, WParam wp, LParam lp) {
+  Window* w = Find(wnd);
+  if (!w) return 0;
+  return w->proc(wnd, msg, wp, lp);
+}
+
+bool PostMessage(Handle wnd, unsigned msg, WParam wp, LParam lp) {
+  if (!Find(wnd)) return false;
+  sim::D().posted.push_back(sim::Message{wnd, msg, wp, lp});
+  Log(sim::Posted(wnd, msg, wp, lp));
+  return true;
+}
+
+namespace {
+
+bool IsInTree(Handle wnd, Handle root) {
+  for (Window* w = Find(wnd); w; w = Find(w->st.parent))
+    if (w->handle == root) return true;
+  return false;
+}
+
+}  // namespace
+
+bool DestroyWindow(Handle wnd) {
+  Window* w = Find(wnd);
+  if (!w) return false;
+  if (w->destroying) return true;
+  w->destroying = true;
+  Desktop& d = sim::D();
+  // The focus leaves the dying tree first; the window losing it is told.
+  if (d.focus && IsInTree(d.focus, wnd)) {
+    const Handle old = d.focus;
+    d.focus = 0;
+    Log(sim::FocusChange(old, 0));
+    SendMessage(old, wmKillFocus, 0, 0);
+  }
+  if (d.hover && IsInTree(d.hover, wnd)) d.hover = 0;
+  Log(sim::Destroyed(wnd));
+  SendMessage(wnd, wmDestroy, 0, 0);
+  for (Handle child : sim::Children(wnd)) DestroyWindow(child);
+  w = Find(wnd);
+  if (!w) return true;
+  PeerSink* sink = w->sink;
+  w->sink = nullptr;
+  const bool attached = w->peer != nullptr;
+  d.windows.erase(wnd);
+  // A peer whose window went away without the model asking is dropped by the model.
+  if (attached && sink) sink->PeerWindowDestroyed();
+  return true;
+}
+
+// --- Keyboard, focus, cursor ------------------------------------------------------------------------
+
+short GetKeyState(int vk) {
+  auto& keys = sim::D().keys;
+  auto it = keys.find(vk);
+  return it != keys.end() && it->second ? static_cast<short>(0x8000) : 0;
+}
+
+Handle GetFocus() { return sim::D().focus; }
+
+void SetFocus(Handle wnd) {
+  Desktop& d = sim::D();
+  if (wnd != 0 && !Find(wnd)) return;
+  if (Window* w = Find(wnd); w && w->destroying) return;
+  if (d.focus == wnd) return;
+  const Handle old = d.focus;
+  d.focus = wnd;
+  Log(sim::FocusChange(old, wnd));
+  if (Find(old)) SendMessage(old, wmKillFocus, wnd, 0);
+  if (wnd && Find(wnd) && d.focus == wnd) SendMessage(wnd, wmSetFocus, old, 0);
+}
+
+void SetCursor(Cursor cursor) {
+  Desktop& d = sim::D();
+  d.cursor = cursor;
+  ++d.cursorChanges;
+  Log(sim::CursorChange(cursor));
+}
+
+// --- Message boxes ------------------------------------------------------------------------------------
+
+// The box takes the focus while it is open; when it closes, Windows activates the owner's
+// top-level window, whose own handling decides where the focus goes then: here it lands on
+// that top-level window itself.
+int MessageBox(Handle owner, const String& text, const String& caption, unsigned flags) {
+  Desktop& d = sim::D();
+  sim::MessageBoxCall call{Find(owner) ? owner : 0, text, caption, flags};
+  d.boxes.push_back(call);
+  SetFocus(0);
+  int answer = d.boxHandler ? d.boxHandler(call) : idOk;
+  sim::Event e;
+  e.kind = sim::EventKind::MessageBox;
+  e.wnd = call.owner;
+  e.text = text;
+  e.caption = caption;
+  e.flags = flags;
+  e.value = answer;
+  Log(e);
+  Handle top = Find(owner) ? owner : 0;
+  while (Window* w = Find(top)) {
+    if (!Find(w->st.parent)) break;
+    top = w->st.parent;
+  }
+  if (top) SetFocus(top);
+  return answer;
+}
+
+// --- Window geometry, pop-up menus ---------------------------------------------------------------------
+
+Point ClientToScreen(Handle wnd, Point at) {
+  for (Window* w = Find(wnd); w; w = Find(w->st.parent)) {
+    const Rect frame = WindowFrame(w->st.style, w->st.exStyle);
+    at.x += w->st.bounds.left + frame.left;
+    at.y += w->st.bounds.top + frame.top;
+  }
+  return at;
+}
+
+Rect WindowFrame(unsigned style, unsigned exStyle) {
+  int side = 0;
+  if (style & wsThickFrame)
+    side = 8;
+  else if ((style & wsDlgFrame) || (exStyle & wsExDlgModalFrame))
+    side = 3;
+  else if (style & wsBorder)
+    side = 1;
+  if (exStyle & wsExClientEdge) side += 2;
+  const int caption = (style & wsCaption) == wsCaption ? 23 : 0;
+  return Rect{side, side + caption, side, side};
+}
+
+int TrackPopupMenu(Handle owner, Point at, const std::vector<MenuEntry>& entries) {
+  Desktop& d = sim::D();
+  sim::PopupMenuCall call{Find(owner) ? owner : 0, at, entries};
+  const int chosen = d.popupHandler ? d.popupHandler(call) : -1;
+  sim::Event e;
+  e.kind = sim::EventKind::PopupMenu;
+  e.wnd = call.owner;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i) e.text += u"|";
+    e.text += entries[i].separator ? String(u"-") : entries[i].caption;
+  }
+  e.value = chosen;
+  Log(e);
+  return chosen;
+}
+
+// --- Screen, measures, time ----------------------------------------------------------------------------
+
+int ScreenWidth() { return sim::D().screenWidth; }
+int ScreenHeight() { return sim::D().screenHeight; }
+int ScreenDpi() { return sim::D().dpi; }
+
+int GetSystemMetrics(int index) {
+  const int dpi = sim::D().dpi;
+  switch (index) {
+    case 0: return sim::D().screenWidth;   // SM_CXSCREEN
+    case 1: return sim::D().screenHeight;  // SM_CYSCREEN
+    case 2:                                // SM_CXVSCROLL
+    case 3:                                // SM_CYHSCROLL
+    case 9:                                // SM_CYVTHUMB
+    case 10:                               // SM_CXHTHUMB
+    case 20:                               // SM_CYVSCROLL
+    case 21:                               // SM_CXHSCROLL
+      return MulDiv(17, dpi, 96);
+    case 4: return 23;   // SM_CYCAPTION
+    case 5:              // SM_CXBORDER
+    case 6: return 1;    // SM_CYBORDER
+    case 7:              // SM_CXDLGFRAME
+    case 8: return 3;    // SM_CYDLGFRAME
+    case 32:             // SM_CXFRAME
+    case 33: return 8;   // SM_CYFRAME
+    case 36:             // SM_CXDOUBLECLK
+    case 37:             // SM_CYDOUBLECLK
+    case 68:             // SM_CXDRAG
+    case 69: return 4;   // SM_CYDRAG
+    case 45:             // SM_CXEDGE
+    case 46: return 2;   // SM_CYEDGE
+  }
+  return 0;
+}
+
+// As Windows': the product is formed in 64 bits and rounded half away from zero; a zero
+// denominator or a result outside 32 bits gives -1.
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  const long long product = static_cast<long long>(number) * numerator;
+  long long quotient = product / denominator;
+  const long long remainder = product % denominator;
+  const long long absRem = remainder < 0 ? -remainder : remainder;
+  const long long absDen = denominator < 0 ? -static_cast<long long>(denominator) : denominator;
+  if (2 * absRem >= absDen) quotient += ((product < 0) != (denominator < 0)) ? -1 : 1;
+  if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min())
+    return -1;
+  return static_cast<int>(quotient);
+}
+
+std::uint64_t TickCount() {
+  if (sim::D().tickSource) return sim::D().tickSource();
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace os

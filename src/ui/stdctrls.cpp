@@ -1,0 +1,487 @@
+#include "ui/stdctrls.h"
+
+#include <algorithm>
+
+#include "ui/forms.h"
+
+namespace ui {
+
+namespace {
+const String kDots = u"...";
+}  // namespace
+
+String EndEllipsis(const String& text, const os::FontSpec& font, int width) {
+  if (os::TextWidth(font, text) <= width) return text;
+  for (std::size_t keep = text.size(); keep-- > 0;) {
+    String shortened = text.substr(0, keep) + kDots;
+    if (os::TextWidth(font, shortened) <= width) return shortened;
+  }
+  return os::TextWidth(font, kDots) <= width ? kDots : String();
+}
+
+String PathEllipsis(const String& text, const os::FontSpec& font, int width) {
+  if (os::TextWidth(font, text) <= width) return text;
+  const std::size_t sep = text.find_last_of(u"\\/");
+  if (sep == String::npos || sep == 0) return EndEllipsis(text, font, width);
+  const String head = text.substr(0, sep);
+  const String tail = text.substr(sep);
+  for (std::size_t keep = head.size(); keep-- > 0;) {
+    String shortened = head.substr(0, keep) + kDots + tail;
+    if (os::TextWidth(font, shortened) <= width) return shortened;
+  }
+  return EndEllipsis(kDots + tail, font, width);
+}
+
+// --- TLabel -------------------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  width_ = 65;
+  height_ = 17;
+  SetAutoSize(true);
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  Invalidate();
+}
+
+void TLabel::SetEllipsisPosition(TEllipsisPosition position) {
+  if (position == ellipsis_) return;
+  ellipsis_ = position;
+  Invalidate();
+}
+
+void TLabel::SetShowAccelChar(bool on) {
+  if (on == showAccelChar_) return;
+  showAccelChar_ = on;
+  AdjustSize();
+  Invalidate();
+}
+
+String TLabel::PlainText() const { return showAccelChar_ ? StripAccel(text_) : text_; }
+
+String TLabel::DisplayText() const {
+  const String text = PlainText();
+  switch (ellipsis_) {
+    case epPathEllipsis: return PathEllipsis(text, font_.Spec(), width_);
+    case epEndEllipsis:
+    case epWordEllipsis: return EndEllipsis(text, font_.Spec(), width_);
+    case epNone: break;
+  }
+  return text;
+}
+
+// AutoSize: the size of the text; a right-justified label keeps its right edge.
+void TLabel::AdjustSize() {
+  if (!AutoSize()) return;
+  String text = PlainText();
+  if (text.empty()) text = String(1, u' ');
+  const int width = os::TextWidth(font_.Spec(), text);
+  const int height = os::TextHeight(font_.Spec());
+  int left = left_;
+  if (alignment_ == taRightJustify) left = left_ + width_ - width;
+  SetBounds(left, top_, width, height);
+}
+
+void TLabel::TextChanged() {
+  AdjustSize();
+  Invalidate();
+}
+
+void TLabel::Paint() {
+  TCanvas& c = canvas_;
+  if (!Enabled()) c.Font.SetColor(clGrayText);
+  c.Brush.Color = color_;
+  c.Brush.Style = Transparent ? bsClear : bsSolid;
+  const String text = DisplayText();
+  const int textWidth = c.TextWidth(text);
+  int x = 0;
+  if (alignment_ == taRightJustify) x = width_ - textWidth;
+  if (alignment_ == taCenter) x = (width_ - textWidth) / 2;
+  c.TextRect(TRect{0, 0, width_, height_}, x, 0, text);
+}
+
+bool TLabel::DialogChar(char16_t ch) {
+  if (!focusControl_ || !Enabled() || !Visible() || !showAccelChar_ || !IsAccel(ch, text_)) return false;
+  if (!focusControl_->CanFocus()) return false;
+  focusControl_->SetFocus();
+  return true;
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == focusControl_) focusControl_ = nullptr;
+}
+
+// --- TButton ------------------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  width_ = 75;
+  height_ = 25;
+  SetTabStop(true);
+}
+
+void TButton::SetDefault(bool on) {
+  if (on == default_) return;
+  default_ = on;
+  if (Peer()) Peer()->SetDefault(on);
+}
+
+void TButton::Click() {
+  if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
+  TWinControl::Click();
+}
+
+bool TButton::DialogChar(char16_t ch) {
+  if (!IsAccel(ch, text_) || !CanFocus()) return false;
+  Click();
+  return true;
+}
+
+// Enter presses the active button: the focused one, or the default one while no other button
+// has the focus. Esc presses a cancel button. Not with Shift, Ctrl or Alt.
+bool TButton::DialogKey(Word key, TShiftState shift) {
+  if (!(shift * TShiftState{ssShift, ssCtrl, ssAlt}).Empty()) return false;
+  if (key == os::vkReturn) {
+    TWinControl* focused = FindControl(os::GetFocus());
+    const bool active = focused == this || (default_ && !dynamic_cast<TButton*>(focused));
+    if (!active || !CanFocus()) return false;
+    Click();
+    return true;
+  }
+  if (key == os::vkEscape && cancel_ && CanFocus()) {
+    Click();
+    return true;
+  }
+  return false;
+}
+
+void TButton::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  if (default_) params.Style |= 0x1;  // BS_DEFPUSHBUTTON
+}
+
+void TButton::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  peer.SetDefault(default_);
+}
+
+// --- TEdit --------------------------------------------------------------------------------------------
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  width_ = 121;
+  height_ = 21;
+  color_ = clWindow;
+  SetTabStop(true);
+  SetAutoSize(true);
+}
+
+void TEdit::SetMaxLength(int length) {
+  length = std::max(0, length);
+  if (length == maxLength_) return;
+  maxLength_ = length;
+  if (Peer()) Peer()->SetMaxLength(length);
+}
+
+void TEdit::SetPasswordChar(char16_t ch) {
+  if (ch == passwordChar_) return;
+  passwordChar_ = ch;
+  if (Peer()) Peer()->SetPasswordChar(ch);
+}
+
+void TEdit::SetReadOnly(bool on) {
+  if (on == readOnly_) return;
+  readOnly_ = on;
+  if (Peer()) Peer()->SetReadOnly(on);
+}
+
+// The caret and selection are the user's: asked of the window while there is one.
+int TEdit::SelStart() const {
+  int start = 0, length = 0;
+  if (Peer() && Peer()->GetSelection(start, length)) return start;
+  return selStart_;
+}
+
+int TEdit::SelLength() const {
+  int start = 0, length = 0;
+  if (Peer() && Peer()->GetSelection(start, length)) return length;
+  return selLength_;
+}
+
+void TEdit::SetSelStart(int start) {
+  selStart_ = std::clamp(start, 0, static_cast<int>(text_.size()));
+  selLength_ = 0;
+  if (Peer()) Peer()->SetSelection(selStart_, 0);
+}
+
+void TEdit::SetSelLength(int length) {
+  selStart_ = SelStart();
+  selLength_ = std::clamp(length, 0, static_cast<int>(text_.size()) - selStart_);
+  if (Peer()) Peer()->SetSelection(selStart_, selLength_);
+}
+
+void TEdit::SelectAll() {
+  selStart_ = 0;
+  selLength_ = static_cast<int>(text_.size());
+  if (Peer()) Peer()->SetSelection(selStart_, selLength_);
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style |= 0x80;                          // ES_AUTOHSCROLL
+  if (passwordChar_) params.Style |= 0x20;       // ES_PASSWORD
+  if (readOnly_) params.Style |= 0x800;          // ES_READONLY
+  params.ExStyle |= os::wsExClientEdge;
+}
+
+void TEdit::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  peer.SetReadOnly(readOnly_);
+  peer.SetMaxLength(maxLength_);
+  peer.SetPasswordChar(passwordChar_);
+  peer.SetSelection(selStart_, selLength_);
+}
+
+void TEdit::SaveWindowState() {
+  int start = 0, length = 0;
+  if (Peer() && Peer()->GetSelection(start, length)) {
+    selStart_ = start;
+    selLength_ = length;
+  }
+}
+
+void TEdit::DestroyHandle() {
+  SaveWindowState();
+  TWinControl::DestroyHandle();
+}
+
+void TEdit::NotifyTextChanged(const String& text) {
+  text_ = text;
+  Change();
+}
+
+bool TEdit::WantsKey(Word key, TShiftState) const {
+  return key == os::vkLeft || key == os::vkRight || key == os::vkUp || key == os::vkDown;
+}
+
+void TEdit::AdjustSize() {
+  if (!AutoSize()) return;
+  SetBounds(left_, top_, width_, os::TextHeight(font_.Spec()) + 8);
+}
+
+// --- Item lists ---------------------------------------------------------------------------------------
+
+std::vector<String> TControlStrings::ToVector() const {
+  std::vector<String> out;
+  out.reserve(Count());
+  for (int i = 0; i < Count(); ++i) out.push_back(Strings(i));
+  return out;
+}
+
+void TControlStrings::Changed() {
+  if (changed_) changed_();
+  TStringList::Changed();
+}
+
+// --- TComboBox ----------------------------------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), items_([this] { ItemsChanged(); }) {
+  width_ = 145;
+  height_ = FixedHeight();
+  color_ = clWindow;
+  SetTabStop(true);
+}
+
+// The height of a combo box follows its font, as Windows sizes it.
+int TComboBox::FixedHeight() const { return os::TextHeight(font_.Spec()) + 8; }
+
+void TComboBox::SetBounds(int left, int top, int width, int) {
+  TWinControl::SetBounds(left, top, width, FixedHeight());
+}
+
+void TComboBox::AdjustSize() { SetBounds(left_, top_, width_, height_); }
+
+void TComboBox::FontChanged() {
+  TWinControl::FontChanged();
+  SetBounds(left_, top_, width_, height_);
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_.Count()) index = -1;
+  itemIndex_ = index;
+  text_ = index >= 0 ? items_.Strings(index) : String();
+  if (Peer()) Peer()->SetItemIndex(index);
+}
+
+void TComboBox::SetStyle(TComboBoxStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  RecreateWnd();
+}
+
+void TComboBox::SetDropDownCount(int count) {
+  dropDownCount_ = count;
+  if (Peer()) Peer()->SetDropDownCount(count);
+}
+
+void TComboBox::SetDroppedWidth(int width) {
+  droppedWidth_ = width;
+  if (Peer()) Peer()->SetDroppedWidth(width);
+}
+
+void TComboBox::SetDroppedDown(bool on) {
+  if (on == droppedDown_) return;
+  if (Peer()) Peer()->SetDroppedDown(on);
+}
+
+void TComboBox::SetText(const String& text) {
+  if (style_ == csDropDownList) {
+    SetItemIndex(items_.IndexOf(text));
+    return;
+  }
+  TWinControl::SetText(text);
+}
+
+void TComboBox::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TComboBox::CloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::Select() {
+  if (OnSelect)
+    OnSelect(this);
+  else
+    Change();
+}
+
+void TComboBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style |= os::wsVScroll;
+  switch (style_) {
+    case csSimple: params.Style |= 0x1; break;
+    case csDropDownList:
+    case csOwnerDrawFixed:
+    case csOwnerDrawVariable: params.Style |= 0x3; break;
+    case csDropDown: params.Style |= 0x2; break;
+  }
+}
+
+void TComboBox::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  peer.SetItems(items_.ToVector());
+  peer.SetItemIndex(itemIndex_);
+  peer.SetDropDownCount(dropDownCount_);
+  peer.SetDroppedWidth(droppedWidth_);
+}
+
+void TComboBox::NotifySelectionChanged(int index) {
+  itemIndex_ = index >= 0 && index < items_.Count() ? index : -1;
+  text_ = itemIndex_ >= 0 ? items_.Strings(itemIndex_) : String();
+  const auto alive = Lifeline();
+  Click();
+  if (!alive.expired()) Select();
+}
+
+void TComboBox::NotifyTextChanged(const String& text) {
+  text_ = text;
+  itemIndex_ = -1;
+  Change();
+}
+
+void TComboBox::NotifyDropDown() {
+  const auto alive = Lifeline();
+  AdjustDropDown();
+  if (alive.expired()) return;
+  DropDown();
+  if (!alive.expired()) droppedDown_ = true;
+}
+
+void TComboBox::NotifyCloseUp() {
+  droppedDown_ = false;
+  CloseUp();
+}
+
+bool TComboBox::WantsKey(Word key, TShiftState) const {
+  if (key == os::vkLeft || key == os::vkRight || key == os::vkUp || key == os::vkDown) return true;
+  return droppedDown_ && (key == os::vkReturn || key == os::vkEscape);
+}
+
+void TComboBox::ItemsChanged() {
+  if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+  if (style_ == csDropDownList || itemIndex_ >= 0)
+    text_ = itemIndex_ >= 0 ? items_.Strings(itemIndex_) : String();
+  if (Peer()) {
+    Peer()->SetItems(items_.ToVector());
+    Peer()->SetItemIndex(itemIndex_);
+  }
+}
+
+// --- TListBox -----------------------------------------------------------------------------------------
+
+TListBox::TListBox(TComponent* owner) : TWinControl(owner), items_([this] { ItemsChanged(); }) {
+  width_ = 121;
+  height_ = 97;
+  color_ = clWindow;
+  SetTabStop(true);
+}
+
+void TListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= items_.Count()) index = -1;
+  itemIndex_ = index;
+  if (Peer()) Peer()->SetItemIndex(index);
+}
+
+void TListBox::SetItemHeight(int height) {
+  if (height <= 0 || height == itemHeight_) return;
+  itemHeight_ = height;
+  if (Peer()) Peer()->SetItemHeight(height);
+}
+
+void TListBox::ChangeScale(int m, int d) {
+  TWinControl::ChangeScale(m, d);
+  SetItemHeight(os::MulDiv(itemHeight_, m, d));
+}
+
+void TListBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style |= os::wsVScroll | 0x1;  // LBS_NOTIFY
+  params.ExStyle |= os::wsExClientEdge;
+}
+
+void TListBox::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  peer.SetItems(items_.ToVector());
+  peer.SetItemHeight(itemHeight_);
+  peer.SetItemIndex(itemIndex_);
+}
+
+void TListBox::NotifySelectionChanged(int index) {
+  itemIndex_ = index >= 0 && index < items_.Count() ? index : -1;
+  Click();
+}
+
+bool TListBox::WantsKey(Word key, TShiftState) const {
+  return key == os::vkLeft || key == os::vkRight || key == os::vkUp || key == os::vkDown;
+}
+
+void TListBox::ItemsChanged() {
+  if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+  if (Peer()) {
+    Peer()->SetItems(items_.ToVector());
+    Peer()->SetItemIndex(itemIndex_);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,233 @@
+// Labels, buttons, edits, combo boxes and list boxes.
+//
+// Values set by code are silent (ItemIndex, a list's items); what the user does notifies
+// (OnChange of a combo box pick, OnClick of a list box pick). An edit is the exception, as in the
+// VCL: its OnChange runs for every change of the text, by code too.
+#pragma once
+
+#include <vector>
+
+#include "ui/controls.h"
+
+namespace ui {
+
+enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+
+// Shortening to a width in pixels. The path form keeps the last path component ("\name" or
+// "/name") whole and cuts the middle; when even that does not fit, the end is cut as well.
+String PathEllipsis(const String& text, const os::FontSpec& font, int width);
+String EndEllipsis(const String& text, const os::FontSpec& font, int width);
+
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* owner);
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment);
+  TEllipsisPosition EllipsisPosition() const { return ellipsis_; }
+  void SetEllipsisPosition(TEllipsisPosition position);
+  // The control that the label's accelerator (Alt + the letter after '&') focuses.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control) { focusControl_ = control; }
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool on);
+  bool Transparent = true;
+
+  // The caption as drawn: '&' marks removed, shortened to the width by the ellipsis rule.
+  String DisplayText() const;
+  bool DialogChar(char16_t ch) override;
+
+ protected:
+  void Paint() override;
+  void AdjustSize() override;
+  void TextChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  String PlainText() const;
+  TAlignment alignment_ = taLeftJustify;
+  TEllipsisPosition ellipsis_ = epNone;
+  TWinControl* focusControl_ = nullptr;
+  bool showAccelChar_ = true;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+
+  // Enter anywhere in the form presses the default button (unless another button has the
+  // focus); Esc presses the cancel button.
+  bool Default() const { return default_; }
+  void SetDefault(bool on);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool on) { cancel_ = on; }
+  // Set on the form when the button is clicked (a modal form then closes).
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+
+  void Click() override;
+  bool DialogChar(char16_t ch) override;
+  bool DialogKey(Word key, TShiftState shift) override;
+  bool ClickEvents() const override { return false; }
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  os::PeerKind PeerKind() const override { return os::PeerKind::Button; }
+  void InitPeer(os::Peer& peer) override;
+  void NotifyClicked() override { Click(); }
+  bool WantsChars() const override { return false; }
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+  TModalResult modalResult_ = mrNone;
+};
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* owner);
+
+  // The most characters the user can type (0: no limit). Text set by code is never cut, as a
+  // Windows edit limit does not apply to text set with WM_SETTEXT; only typing and pasting stop
+  // at the limit.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int length);
+  // Shown for every character instead of it (0: the text shows).
+  char16_t PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(char16_t ch);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on);
+  int SelStart() const;
+  void SetSelStart(int start);
+  int SelLength() const;
+  void SetSelLength(int length);
+  void SelectAll();
+  void Clear() { SetText(String()); }
+
+  TNotifyEvent OnChange;
+  bool ClickEvents() const override { return false; }
+
+ protected:
+  virtual void Change();
+  void CreateParams(TCreateParams& params) override;
+  os::PeerKind PeerKind() const override { return os::PeerKind::Edit; }
+  void InitPeer(os::Peer& peer) override;
+  void DestroyHandle() override;
+  void SaveWindowState() override;
+  void NotifyTextChanged(const String& text) override;
+  void TextChanged() override { Change(); }
+  bool WantsKey(Word key, TShiftState shift) const override;
+  // AutoSize: the height fits the font (a line and the frame).
+  void AdjustSize() override;
+
+ private:
+  int maxLength_ = 0;
+  char16_t passwordChar_ = 0;
+  bool readOnly_ = false;
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+// A control's item list: its changes show in the control.
+class TControlStrings : public TStringList {
+ public:
+  explicit TControlStrings(std::function<void()> changed) : changed_(std::move(changed)) {}
+  std::vector<String> ToVector() const;
+
+ protected:
+  void Changed() override;
+
+ private:
+  std::function<void()> changed_;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+
+  TStrings* Items() { return &items_; }
+  int ItemIndex() const { return itemIndex_; }
+  // Silent: no OnChange.
+  void SetItemIndex(int index);
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle style);
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int count);
+  // Width of the dropped-down list (0: the control's width).
+  int DroppedWidth() const { return droppedWidth_; }
+  void SetDroppedWidth(int width);
+  bool DroppedDown() const { return droppedDown_; }
+  // Opening runs AdjustDropDown and OnDropDown, as the user's opening does.
+  void SetDroppedDown(bool on);
+  // In a drop-down list, setting the text selects the item of that text (or none).
+  void SetText(const String& text) override;
+  void SetBounds(int left, int top, int width, int height) override;
+
+  // OnChange: the user picked an item (when no OnSelect is set) or edited the text.
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  bool ClickEvents() const override { return false; }
+
+ protected:
+  // Runs before the list drops down, before OnDropDown (a derived combo box may widen it).
+  virtual void AdjustDropDown() {}
+  virtual void DropDown();
+  virtual void CloseUp();
+  virtual void Change();
+  virtual void Select();
+  void CreateParams(TCreateParams& params) override;
+  os::PeerKind PeerKind() const override { return os::PeerKind::ComboBox; }
+  void InitPeer(os::Peer& peer) override;
+  void NotifySelectionChanged(int index) override;
+  void NotifyTextChanged(const String& text) override;
+  void NotifyDropDown() override;
+  void NotifyCloseUp() override;
+  bool WantsKey(Word key, TShiftState shift) const override;
+  void AdjustSize() override;
+  void FontChanged() override;
+
+ private:
+  void ItemsChanged();
+  int FixedHeight() const;
+  TControlStrings items_;
+  int itemIndex_ = -1;
+  TComboBoxStyle style_ = csDropDown;
+  int dropDownCount_ = 8;
+  int droppedWidth_ = 0;
+  bool droppedDown_ = false;
+};
+
+class TListBox : public TWinControl {
+ public:
+  explicit TListBox(TComponent* owner);
+
+  TStrings* Items() { return &items_; }
+  int Count() const { return items_.Count(); }
+  int ItemIndex() const { return itemIndex_; }
+  // Silent: no OnClick.
+  void SetItemIndex(int index);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int height);
+  bool ClickEvents() const override { return false; }
+  void ChangeScale(int multiplier, int divider) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  os::PeerKind PeerKind() const override { return os::PeerKind::ListBox; }
+  void InitPeer(os::Peer& peer) override;
+  // A pick by the user: OnClick.
+  void NotifySelectionChanged(int index) override;
+  bool WantsKey(Word key, TShiftState shift) const override;
+
+ private:
+  void ItemsChanged();
+  TControlStrings items_;
+  int itemIndex_ = -1;
+  int itemHeight_ = 16;
+};
+
+}  // namespace ui
