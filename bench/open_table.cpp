@@ -4,8 +4,7 @@
 //
 //   bench/open_table [rows]      (default 100000)
 //
-// The table (INTEGER primary key, VARCHAR(40), DOUBLE PRECISION, TIMESTAMP, VARCHAR(100)) is
-// made once per row count in a database under /tmp/tarnwick-bench and reused by later runs.
+// The table (bench_table.h) is made once per row count and reused by later runs.
 // Both ways are timed alternately, three rounds each, and the best round of each counts.
 // Output: "name: value" lines; open_vs_raw (goal <= 1.25) and memory_vs_payload (goal <= 1.5).
 #include <algorithm>
@@ -17,53 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "data/fbclient.h"
-#include "data/fbsession.h"
-#include "data/zquery.h"
+#include "bench_table.h"
 
 namespace {
 
 namespace fb = data::fb;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kSelect = "select ID, NAME, AMOUNT, CREATED, NOTE from BENCH";
+using bench::kSelect;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::string MakeDatabase(long rows) {
-  const std::filesystem::path folder = "/tmp/tarnwick-bench";
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / ("open_table_" + std::to_string(rows) + ".fdb")).string();
-  if (std::filesystem::exists(path)) return path;
-  const std::string building = path + ".building";
-  std::filesystem::remove(building);
-  std::printf("creating: %s\n", path.c_str());
-  std::fflush(stdout);
-  fb::Session::ExecuteImmediate(fb::LoadClient(u""),
-                                "CREATE DATABASE '" + building +
-                                    "' USER 'SYSDBA' PASSWORD 'masterkey' "
-                                    "DEFAULT CHARACTER SET UTF8",
-                                3);
-  {
-    data::TZConnection c(nullptr);
-    c.SetDatabase(os::Utf8ToString(building));
-    c.SetUser(u"SYSDBA");
-    c.Connect();
-    c.ExecuteDirect(
-        u"create table BENCH (ID integer not null primary key, NAME varchar(40), "
-        u"AMOUNT double precision, CREATED timestamp, NOTE varchar(100))");
-    // Names of 9 to 19 characters, notes of 20 to 79, a null now and then.
-    c.ExecuteDirect(os::Utf8ToString(
-        "execute block as declare i integer = 0; begin while (i < " + std::to_string(rows) +
-        ") do begin insert into BENCH values (:i, 'name ' || :i, "
-        "iif(mod(:i, 17) = 0, null, :i * 1.5), "
-        "dateadd(:i second to timestamp '2020-01-01 00:00:00'), "
-        "rpad('note ', 20 + mod(:i, 60), 'x')); i = i + 1; end end"));
-    c.Disconnect();
-  }
-  std::filesystem::rename(building, path);
-  return path;
-}
 
 struct RawResult {
   double seconds = 0;
@@ -152,7 +114,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string path = MakeDatabase(rows);
+    const std::string path = bench::MakeDatabase(rows);
     const fb::Client& client = fb::LoadClient(u"");
 
     data::TZConnection conn(nullptr);

@@ -72,3 +72,8 @@ foreach(src ${TW_BENCH_SOURCES})
   target_link_libraries(${name} PRIVATE tw_app_lib)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
+# filter_sort measures the dataset against SQLite.
+if(TARGET filter_sort)
+  find_package(SQLite3 REQUIRED)
+  target_link_libraries(filter_sort PRIVATE SQLite::SQLite3)
+endif()

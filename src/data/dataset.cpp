@@ -2,6 +2,7 @@
 #include <new>
 
 #include "data/db.h"
+#include "data/localview.h"
 
 namespace data {
 
@@ -41,8 +42,12 @@ void TDataSet::Open() {
   active_ = true;
   identity_ = true;
   view_.clear();
+  // A local filter or sort that does not parse keeps the dataset closed.
   try {
     ApplyLocalView();
+  } catch (const std::bad_alloc&) {
+    Teardown();
+    throw ui::EDatabaseError(u"Not enough memory to filter or sort the rows");
   } catch (...) {
     Teardown();
     throw;
@@ -73,6 +78,7 @@ void TDataSet::Teardown() {
   store_.reset();
   view_.clear();
   view_.shrink_to_fit();
+  localView_.reset();
   identity_ = true;
   pos_ = -1;
   eof_ = bof_ = true;
@@ -204,36 +210,67 @@ void TDataSet::EnableControls() {
   if (active_) Notify(Event::DataSetChanged);
 }
 
+// A filter text takes effect only while Filtered is on; otherwise it is kept as it is, and
+// parsed when Filtered goes on (as a VCL dataset does).
 void TDataSet::SetFilter(const String& filter) {
   if (filter == filter_) return;
-  filter_ = filter;
-  if (filtered_) ViewChanged();
+  ChangeLocalView(filter, filtered_, sortedFields_);
 }
 
 void TDataSet::SetFiltered(bool filtered) {
   if (filtered == filtered_) return;
-  filtered_ = filtered;
-  ViewChanged();
+  ChangeLocalView(filter_, filtered, sortedFields_);
 }
 
 void TDataSet::SetSortedFields(const String& sortedFields) {
   if (sortedFields == sortedFields_) return;
-  sortedFields_ = sortedFields;
-  ViewChanged();
+  ChangeLocalView(filter_, filtered_, sortedFields);
 }
 
-void TDataSet::ApplyLocalView() { SetRowView({}, true); }
+void TDataSet::ApplyLocalView() {
+  if (!localView_) {
+    std::vector<TFieldDesc> descs;
+    for (const auto& f : fields_.list_) descs.push_back(f->Desc());
+    localView_ = std::make_unique<TLocalView>(*store_, descs);
+  }
+  std::vector<std::uint32_t> rows;
+  bool identity = true;
+  localView_->Build(filter_, filtered_, sortedFields_, rows, identity);
+  SetRowView(std::move(rows), identity);
+}
 
 void TDataSet::SetRowView(std::vector<std::uint32_t> rows, bool identity) {
   identity_ = identity;
   view_ = identity ? std::vector<std::uint32_t>() : std::move(rows);
 }
 
-void TDataSet::ViewChanged() {
-  if (!active_) return;
-  // The current record stays current when it is still on show, else the first one is.
+// The new settings are put in place and the view is built from them; when that fails the old
+// settings come back and the view, the current record and the listeners are untouched. On
+// success the current record stays current when it is still on show, else the first one is,
+// and the listeners hear one DataSetChanged (held back while the controls are disabled).
+void TDataSet::ChangeLocalView(const String& filter, bool filtered, const String& sortedFields) {
+  const bool viewChanges = active_ && (filtered != filtered_ || sortedFields != sortedFields_ ||
+                                       (filtered && filter != filter_));
+  String oldFilter = filter_;
+  String oldSortedFields = sortedFields_;
+  const bool oldFiltered = filtered_;
+  filter_ = filter;
+  filtered_ = filtered;
+  sortedFields_ = sortedFields;
+  if (!viewChanges) return;
   const std::int64_t row = CurrentRow();
-  ApplyLocalView();
+  try {
+    try {
+      ApplyLocalView();
+    } catch (const std::bad_alloc&) {
+      throw ui::EDatabaseError(u"Not enough memory to filter or sort the rows");
+    }
+  } catch (...) {
+    filter_ = std::move(oldFilter);
+    filtered_ = oldFiltered;
+    sortedFields_ = std::move(oldSortedFields);
+    throw;
+  }
   const int pos = ViewPos(row);
   pos_ = pos >= 0 ? pos : (ViewSize() > 0 ? 0 : -1);
   bof_ = pos < 0;
@@ -243,7 +280,8 @@ void TDataSet::ViewChanged() {
 
 std::size_t TDataSet::MemoryUsage() const {
   if (!store_) return 0;
-  return store_->MemoryUsage() + view_.capacity() * sizeof(std::uint32_t);
+  return store_->MemoryUsage() + view_.capacity() * sizeof(std::uint32_t) +
+         (localView_ ? localView_->MemoryUsage() : 0);
 }
 
 void TDataSet::Notify(Event event, int distance) {

@@ -2,8 +2,9 @@
 //
 // A dataset holds all rows of its result in a RowStore (by column). The records on show are a
 // row view over that storage: the storage's row numbers in the order shown, restricted to the
-// rows that pass the local filter. Until a local filter or sort is set the view is the identity
-// and costs nothing; ApplyLocalView is the one place that builds it.
+// rows that pass the local filter (Filter, Filtered) and ordered by the local sort
+// (SortedFields). Without a local filter or sort the view is the identity and costs nothing;
+// ApplyLocalView is the one place that builds it. Neither sends anything to the server.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ namespace data {
 
 class TDataSet;
 class TDataSource;
+class TLocalView;
 
 // A field of an open dataset: one result column. The value functions read the dataset's
 // current record; the ...At functions read a given storage row (TDataSet::RowOfRecNo), so a
@@ -129,10 +131,15 @@ class TDataSet : public ui::TComponent {
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
+  // The local filter and sort. They are kept while the dataset is closed and applied when it
+  // opens. A text is parsed when it takes effect: a filter text while Filtered is on, a sort
+  // text while the dataset is open. One that does not parse raises (EDatabaseError,
+  // EConvertError) and changes nothing: the setting keeps its old value, the view its rows.
   const String& Filter() const { return filter_; }
   void SetFilter(const String& filter);
   bool Filtered() const { return filtered_; }
   void SetFiltered(bool filtered);
+  // "NAME ASC; ID DESC; ": a stable sort by these fields; empty for storage order.
   const String& SortedFields() const { return sortedFields_; }
   void SetSortedFields(const String& sortedFields);
 
@@ -151,8 +158,8 @@ class TDataSet : public ui::TComponent {
  protected:
   // Fills `store` and `fields` with the result; raises on failure (the dataset stays closed).
   virtual void InternalOpen(RowStore& store, std::vector<TFieldDesc>& fields) = 0;
-  // Builds the row view from Filter, Filtered and SortedFields. Until the local filter and
-  // sort exist it sets the identity; they go here, and need nothing else of the dataset.
+  // Builds the row view from Filter, Filtered and SortedFields (through SetRowView). Raises
+  // for a text that does not parse, leaving the view as it was.
   virtual void ApplyLocalView();
   // The storage rows on show, in order. An empty `rows` with identity true shows every row
   // in storage order.
@@ -166,7 +173,7 @@ class TDataSet : public ui::TComponent {
   enum class Event { ActiveChanged, DataSetChanged, Scrolled };
   void Notify(Event event, int distance = 0);
   void MoveTo(int pos, bool fireScroll);
-  void ViewChanged();
+  void ChangeLocalView(const String& filter, bool filtered, const String& sortedFields);
   void Teardown();
   int ViewSize() const;
   int ViewPos(std::int64_t row) const;
@@ -185,6 +192,7 @@ class TDataSet : public ui::TComponent {
   String filter_;
   bool filtered_ = false;
   String sortedFields_;
+  std::unique_ptr<TLocalView> localView_;  // made when first needed, while open
   std::vector<TDataSource*> sources_;
 };
 
