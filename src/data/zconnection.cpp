@@ -8,6 +8,9 @@
 
 namespace data {
 
+int DefaultPort = 0;
+
+
 TLoginDialogProc LoginDialogProc = [](const String&, String&, String&) { return false; };
 
 namespace {
@@ -91,7 +94,8 @@ void TZConnection::Connect() {
   String target = database_;
   if (!hostName_.empty()) {
     String host = hostName_;
-    if (port_ != 0) host += u"/" + os::Utf8ToString(std::to_string(port_));
+    const int port = port_ != 0 ? port_ : DefaultPort;
+    if (port != 0) host += u"/" + os::Utf8ToString(std::to_string(port));
     target = host + u":" + database_;
   }
   auto session = std::make_unique<fb::Session>(client);

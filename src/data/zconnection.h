@@ -9,6 +9,12 @@
 
 namespace data {
 
+// The port that a connection with a host name and port 0 uses; 0 leaves it to the client
+// library (3050 unless its configuration says otherwise). The tests' server listens on a port
+// of its own.
+extern int DefaultPort;
+
+
 using String = os::String;
 
 namespace fb {
@@ -69,7 +75,7 @@ class TZConnection : public ui::TComponent {
   // Empty: the client library opens the file itself (locally, or as the embedded server).
   const String& HostName() const { return hostName_; }
   void SetHostName(const String& v) { hostName_ = v; }
-  int Port() const { return port_; }  // 0: the server's default port
+  int Port() const { return port_; }  // 0: DefaultPort
   void SetPort(int v) { port_ = v; }
   // Full name of the client library to load; empty: the platform's default client library.
   const String& LibraryLocation() const { return libraryLocation_; }
