@@ -166,4 +166,6 @@ void TZConnection::UnregisterDataSet(TZAbstractQuery* query) {
   dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), query), dataSets_.end());
 }
 
+int TZConnection::Dialect() { return Session().Dialect(); }
+
 }  // namespace data

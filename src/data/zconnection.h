@@ -107,6 +107,9 @@ class TZConnection : public ui::TComponent {
 
   // --- for the queries ---
   fb::Session& Session();  // raises EDatabaseError when not connected
+  // The SQL dialect of the attached database (1 for InterBase-era files, else 3); raises
+  // EDatabaseError when not connected.
+  int Dialect();
   void RegisterDataSet(TZAbstractQuery* query);
   void UnregisterDataSet(TZAbstractQuery* query);
 

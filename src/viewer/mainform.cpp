@@ -1,0 +1,339 @@
+// The main viewer window: its layout, construction order, settings, focus handling and the
+// error display. The database side (load, connect, table list, queries, status line) is in
+// database.cpp.
+#include "viewer/mainform.h"
+
+#include <memory>
+#include <string>
+
+#include "os/os.h"
+
+namespace viewer {
+
+using namespace ui;
+
+void TDBGridEh::HandleVertScroll(int ScrollCode, int Pos) {
+  // Thumb tracking is handled as a thumb position, so the rows follow the thumb while it is
+  // dragged rather than only when it is let go.
+  if (ScrollCode == grid::SB_THUMBTRACK) ScrollCode = grid::SB_THUMBPOSITION;
+  grid::TDBGridEh::HandleVertScroll(ScrollCode, Pos);
+}
+
+// Construction runs in a fixed order: the window is built, the settings are copied and
+// applied, the first database is loaded, and only then the creation event runs, also for a
+// window whose load failed and which is freed right away. Nothing after the building escapes:
+// a failure only leaves HandleResult at 0.
+TfmMain::TfmMain(os::Handle ParentWnd, const String& FileName, std::uintptr_t& HandleResult)
+    : TForm(nullptr, ParentWnd) {
+  BuildLayout();
+  HandleResult = 0;
+  try {
+    SetupData = settings::GlobalSetupData;
+    SLTablesList = new TStringList();
+    auto* editor = DBGrid->SearchPanelControl().FindEditor();
+    FSearchPanelStdUpdateModified = editor->OnUpdateModified;
+    editor->OnUpdateModified = [this](TObject* s) { SearchPanelUpdateModified(s); };
+    ApplySettings(SetupData);
+    if (LoadFile(FileName)) HandleResult = Handle();
+  } catch (...) {
+    HandleResult = 0;
+  }
+  DoCreate();
+}
+
+TfmMain::~TfmMain() {
+  // The components go after this object's own fields: nothing may call back into it then.
+  if (ApplicationEvents1) ApplicationEvents1->OnException = nullptr;
+  if (DBGrid) {
+    DBGrid->OnAdvDrawDataCell = nullptr;
+    DBGrid->SearchPanelControl().FindEditor()->OnUpdateModified = nullptr;
+  }
+  if (SLTablesList) {  // FormDestroy did not get that far
+    SLTablesList->Free();
+    SLTablesList = nullptr;
+  }
+}
+
+void TfmMain::BuildLayout() {
+  BeginLayout();
+  SetBorderStyle(bsNone);
+  SetWindowState(wsMaximized);
+  SetCaption(u"Tarnwick");
+  SetColor(clBtnFace);
+  Font().SetName(u"Tahoma");
+  Font().SetHeight(-14);
+  SetKeyPreview(true);
+  SetClientWidth(701);
+  SetClientHeight(446);
+
+  ScrollBox1 = new TScrollBox(this);
+  ScrollBox1->SetName(u"ScrollBox1");
+  ScrollBox1->SetParent(this);
+  ScrollBox1->SetBounds(0, 0, 701, 446);
+  ScrollBox1->SetAlign(alClient);
+  ScrollBox1->SetBorderStyle(bsNone);
+  ScrollBox1->AutoScroll = false;
+  ScrollBox1->SetColor(clBtnFace);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(u"Panel1");
+  Panel1->SetParent(ScrollBox1);
+  Panel1->SetBounds(3, 12, 695, 25);
+  Panel1->SetAlign(alTop);
+  Panel1->SetBevelOuter(bvNone);
+  Panel1->SetAlignWithMargins(true);
+  Panel1->Margins().SetBounds(3, 12, 3, 15);
+  Panel1->SetAutoSize(true);
+  Panel1->SetTabOrder(0);
+
+  Label1 = new TLabel(this);
+  Label1->SetName(u"Label1");
+  Label1->SetParent(Panel1);
+  Label1->SetCaption(u"Table:");
+  Label1->SetAlignment(taRightJustify);
+  Label1->SetLeft(49);
+  Label1->SetTop(4);
+  Label1->SetCursor(crHandPoint);
+
+  comboTables = new TComboBox(this);
+  comboTables->SetName(u"comboTables");
+  comboTables->SetParent(Panel1);
+  comboTables->SetBounds(94, 0, 190, 25);
+  comboTables->SetStyle(csDropDownList);
+  comboTables->SetDropDownCount(20);
+  comboTables->SetTabOrder(0);
+  comboTables->OnChange = [this](TObject* s) { comboTablesChange(s); };
+
+  btQuery = new TButton(this);
+  btQuery->SetName(u"btQuery");
+  btQuery->SetParent(Panel1);
+  btQuery->SetBounds(303, 0, 66, 25);
+  btQuery->SetCaption(u"Query");
+  btQuery->SetDoubleBuffered(true);
+  btQuery->SetTabOrder(1);
+  btQuery->OnClick = [this](TObject* s) { btQueryClick(s); };
+
+  edQuery = new TEdit(this);
+  edQuery->SetName(u"edQuery");
+  edQuery->SetParent(Panel1);
+  edQuery->SetBounds(377, 0, 309, 25);
+  edQuery->SetAnchors({akLeft, akTop, akRight});
+  edQuery->SetText(u"select");
+  edQuery->SetTabOrder(2);
+
+  lbxTables = new TListBox(this);
+  lbxTables->SetName(u"lbxTables");
+  lbxTables->SetParent(ScrollBox1);
+  lbxTables->SetBounds(0, 52, 169, 367);
+  lbxTables->SetAlign(alLeft);
+  lbxTables->SetItemHeight(17);
+  lbxTables->SetVisible(false);
+  lbxTables->SetTabOrder(1);
+  lbxTables->OnClick = [this](TObject* s) { lbxTablesClick(s); };
+
+  DBGrid = new TDBGridEh(this);
+  DBGrid->SetName(u"DBGrid");
+  DBGrid->SetParent(ScrollBox1);
+  DBGrid->SetBounds(169, 52, 532, 367);
+  DBGrid->SetAlign(alClient);
+  DBGrid->ReadOnly = true;
+  DBGrid->SetTabOrder(2);
+  DBGrid->OnAdvDrawDataCell = [this](grid::TCustomDBGridEh* sender, grid::TGridCoord cell,
+                                     grid::TGridCoord areaCell, grid::TColumnEh* column,
+                                     const TRect& rect, grid::TColCellParamsEh& params,
+                                     bool& processed) {
+    DBGridAdvDrawDataCell(sender, cell, areaCell, column, rect, params, processed);
+  };
+
+  panInfo = new TPanel(this);
+  panInfo->SetName(u"panInfo");
+  panInfo->SetParent(ScrollBox1);
+  panInfo->SetBounds(4, 424, 697, 17);
+  panInfo->SetAlign(alBottom);
+  panInfo->SetAlignment(taLeftJustify);
+  panInfo->SetBevelOuter(bvNone);
+  panInfo->SetAlignWithMargins(true);
+  panInfo->Margins().SetBounds(4, 5, 0, 5);
+  panInfo->SetCaption(u"Info");
+  panInfo->SetTabOrder(3);
+
+  // Components without a window.
+  ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->SetName(u"ApplicationEvents1");
+  ApplicationEvents1->OnException = [this](TObject* s, const Exception& e) {
+    ApplicationEvents1Exception(s, e);
+  };
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName(u"PopupMenu1");
+  DBGrid->SetPopupMenu(PopupMenu1);
+  panInfo->SetPopupMenu(PopupMenu1);
+
+  // The login tried first comes from the settings; the form's own values are the defaults.
+  const settings::TSetupData defaults = settings::SetDefaultSettings();
+  ZConnection1 = new data::TZConnection(this);
+  ZConnection1->SetName(u"ZConnection1");
+  ZConnection1->SetProtocol(u"interbase");
+  ZConnection1->SetHostName(u"localhost");
+  ZConnection1->SetPort(0);
+  ZConnection1->SetLoginPrompt(true);
+  ZConnection1->SetUser(defaults.User);
+  ZConnection1->SetPassword(defaults.Password);
+
+  ZQuery1 = new data::TZQuery(this);
+  ZQuery1->SetName(u"ZQuery1");
+  ZQuery1->SetConnection(ZConnection1);
+
+  DataSource1 = new data::TDataSource(this);
+  DataSource1->SetName(u"DataSource1");
+  DataSource1->SetDataSet(ZQuery1);
+  DBGrid->SetDataSource(DataSource1);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  EndLayout();
+}
+
+// A maximised child and nothing else: the host's window frames the viewer.
+void TfmMain::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.Style = os::wsChild | os::wsMaximize;
+}
+
+void TfmMain::WndProc(TMessage& Message) {
+  if (Message.Msg == os::wmSetFocus) {
+    WMSetFocus(Message);
+    return;
+  }
+  TForm::WndProc(Message);
+}
+
+// The window itself takes no input: the focus goes on to the grid.
+void TfmMain::WMSetFocus(TMessage& Message) {
+  TForm::WndProc(Message);
+  if (DBGrid->CanFocus() && !Destroying()) DBGrid->SetFocus();
+}
+
+void TfmMain::ApplySettings(const settings::TSetupData& Data) {
+  lbxTables->SetVisible(Data.ShowTablesPanel);
+  DBGrid->SetDrawMemoText(Data.MemoAsText);
+  switch (Data.GridShowFilter) {
+    case 0:
+      DBGrid->STFilter().SetVisible(false);
+      break;
+    case 1:
+      DBGrid->STFilter().SetLocation(grid::stflUnderTitleFilterEh);
+      DBGrid->STFilter().SetVisible(true);
+      break;
+    case 2:
+      DBGrid->STFilter().SetLocation(grid::stflInTitleFilterEh);
+      DBGrid->STFilter().SetVisible(true);
+      break;
+    default:
+      break;  // the filter row stays as laid out
+  }
+  // With nothing of its own to draw, the grid draws every cell itself.
+  if (!Data.DrawNullText && !Data.GridRowHighlight) DBGrid->OnAdvDrawDataCell = nullptr;
+  if (!Data.FontName.empty()) Font().SetName(Data.FontName);
+  if (Data.FontSize < 0)
+    Font().SetHeight(Data.FontSize);
+  else if (Data.FontSize > 0)
+    Font().SetSize(Data.FontSize);
+  DBGrid->Font().Assign(Font());
+}
+
+void TfmMain::FormCreate(TObject*) {
+  DBGrid->SetDoubleBuffered(true);
+  // The pack's globals: they hold for every grid of the process from now on.
+  grid::DBGridEhCenter().ColWidthsOptimizationMaxWaitingTime = 1000;
+  grid::TLanguageResourceManagerEh& languages = grid::LanguageResourceManagerEh();
+  languages.ResourceFolderPath = os::ModuleFolder() + u"Language";
+  languages.ResourcePlacement = grid::lrpEmbeddedEh;
+  languages.LoadListOfAvailableLanguages(u"TEhLibLanguageConsts");
+  languages.ActiveLanguageAbbr = languages.AutoselectLanguage();
+}
+
+void TfmMain::FormShow(TObject*) { btQuery->SetHeight(edQuery->Height()); }
+
+void TfmMain::FormDestroy(TObject*) {
+  Application->SetShowHint(false);
+  ZQuery1->Close();
+  if (SLTablesList) SLTablesList->Free();
+  SLTablesList = nullptr;
+}
+
+void TfmMain::DBGridAdvDrawDataCell(grid::TCustomDBGridEh*, grid::TGridCoord, grid::TGridCoord,
+                                    grid::TColumnEh*, const TRect&, grid::TColCellParamsEh&,
+                                    bool&) {
+  // The grid's own drawing for now; the null text and the current-row frame come here.
+}
+
+// The record count of the status line follows the search panel's filter.
+void TfmMain::SearchPanelUpdateModified(TObject* Sender) {
+  if (FSearchPanelStdUpdateModified) FSearchPanelStdUpdateModified(Sender);
+  UpdateInfoPanel();
+}
+
+namespace {
+
+// True when `text` names one of our own source files: an assertion's text must not show the
+// code's file names to the user. The extension counts only as a whole extension (".h" but not
+// ".html").
+bool MentionsSourceFile(const String& text) {
+  const String lower = os::AsciiLower(text);
+  for (const char16_t* ext : {u".cpp", u".h"}) {
+    for (std::size_t at = lower.find(ext); at != String::npos; at = lower.find(ext, at + 1)) {
+      const std::size_t end = at + std::char_traits<char16_t>::length(ext);
+      if (end == lower.size()) return true;
+      const char16_t next = lower[end];
+      const bool alnum = (next >= u'a' && next <= u'z') || (next >= u'0' && next <= u'9') ||
+                         next == u'_';
+      if (!alnum) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Every error that escapes a handler of the library ends here, once: a line in the status line
+// for a conversion error while a filter cell is edited, else the "Tarnwick Error" box. Then the
+// focus goes back where it was.
+void TfmMain::ApplicationEvents1Exception(TObject*, const Exception& E) {
+  try {
+    TCustomForm* activeForm = Screen->ActiveForm();
+    TCustomForm* ownerForm = activeForm ? activeForm : this;
+    TWinControl* focusControl = ownerForm->ActiveControl();
+    const os::Handle owner = ownerForm->HandleAllocated() ? ownerForm->Handle() : 0;
+    const auto formAlive = ownerForm->Lifeline();
+    const auto controlAlive =
+        focusControl ? focusControl->Lifeline() : std::weak_ptr<bool>();
+
+    String text = E.Message();
+    if (dynamic_cast<const EAssertionFailed*>(&E)) {
+      // "text (file, line n)": the file and line are for developers, not for the user.
+      const std::size_t paren = text.find(u'(');
+      if (paren != String::npos) text = text.substr(0, paren);
+      if (MentionsSourceFile(text)) text = u"Error";
+    }
+
+    ApplicationEvents1->CancelDispatch();
+
+    if (DBGrid->FilterEditMode() && dynamic_cast<const EConvertError*>(&E)) {
+      panInfo->SetCaption(E.ClassName() + u": " + text);
+    } else {
+      os::MessageBox(owner, E.ClassName() + u"\r" + text, u"Tarnwick Error",
+                     os::mbOk | os::mbIconWarning);
+    }
+
+    if (activeForm && activeForm != this && !formAlive.expired() && activeForm->CanFocus())
+      activeForm->SetFocus();
+    if (focusControl && !controlAlive.expired() && focusControl->CanFocus())
+      focusControl->SetFocus();
+  } catch (...) {
+    // The error display raises nothing of its own.
+  }
+}
+
+}  // namespace viewer

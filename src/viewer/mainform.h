@@ -1,0 +1,110 @@
+// The main viewer window: one per viewed database file, embedded in the host's window. It holds
+// the table chooser, the query line, the data grid and the status line, owns the database
+// connection and the query, and shows the errors of its handlers.
+#pragma once
+
+#include <cstdint>
+
+#include "data/zquery.h"
+#include "grid/dbgrideh.h"
+#include "settings/settings.h"
+#include "ui/appevnts.h"
+#include "ui/extctrls.h"
+#include "ui/forms.h"
+#include "ui/menus.h"
+#include "ui/stdctrls.h"
+
+namespace viewer {
+
+using ui::String;
+
+// The name to open for `path`: "\\?\" (or "\\?\UNC\" for a network name) in front of a name of
+// 256 or more characters that holds no such prefix yet.
+String AddLongPathPrefix(const String& path);
+
+// The quote put around table names in the table queries: none for the servers 1.0 to 2.1 and for
+// a dialect 1 database, else a double quote.
+String TableQuoteCharFor(const String& productVersion, int dialect);
+
+// The viewer's grid: dragging the scroll thumb moves the rows along with it.
+class TDBGridEh : public grid::TDBGridEh {
+ public:
+  using grid::TDBGridEh::TDBGridEh;
+  void HandleVertScroll(int ScrollCode, int Pos) override;
+};
+
+struct TfmMainProbe;  // the tests' view of the private state
+
+class TfmMain : public ui::TForm {
+ public:
+  // Builds the window as a child of `ParentWnd` and loads `FileName` into it. `HandleResult`
+  // receives the window's handle when the load succeeded, else 0. Raises only when the window
+  // itself cannot be built.
+  TfmMain(os::Handle ParentWnd, const String& FileName, std::uintptr_t& HandleResult);
+  ~TfmMain() override;
+
+  // Loads another database file into this window; the result of LoadFile.
+  bool GlobalLoadNextImage(const String& FileName);
+  void ApplySettings(const settings::TSetupData& Data);
+
+  // --- Components ---
+  ui::TScrollBox* ScrollBox1 = nullptr;
+  ui::TPanel* Panel1 = nullptr;
+  ui::TLabel* Label1 = nullptr;
+  ui::TComboBox* comboTables = nullptr;
+  ui::TButton* btQuery = nullptr;
+  ui::TEdit* edQuery = nullptr;
+  ui::TListBox* lbxTables = nullptr;
+  TDBGridEh* DBGrid = nullptr;
+  ui::TPanel* panInfo = nullptr;
+  ui::TApplicationEvents* ApplicationEvents1 = nullptr;
+  data::TDataSource* DataSource1 = nullptr;
+  ui::TPopupMenu* PopupMenu1 = nullptr;
+  data::TZConnection* ZConnection1 = nullptr;
+  data::TZQuery* ZQuery1 = nullptr;
+
+  // --- Event handlers ---
+  void FormCreate(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void FormDestroy(ui::TObject* Sender);
+  void ApplicationEvents1Exception(ui::TObject* Sender, const ui::Exception& E);
+  void comboTablesChange(ui::TObject* Sender);
+  void lbxTablesClick(ui::TObject* Sender);
+  void btQueryClick(ui::TObject* Sender);
+  void DBGridAdvDrawDataCell(grid::TCustomDBGridEh* Sender, grid::TGridCoord Cell,
+                             grid::TGridCoord AreaCell, grid::TColumnEh* Column,
+                             const ui::TRect& ARect, grid::TColCellParamsEh& Params,
+                             bool& Processed);
+  void SearchPanelUpdateModified(ui::TObject* Sender);
+
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  void WndProc(ui::TMessage& Message) override;
+
+ private:
+  friend struct TfmMainProbe;
+
+  void BuildLayout();
+  void WMSetFocus(ui::TMessage& Message);
+
+  bool LoadFile(const String& FileName);
+  bool OpenDatabase(const String& FileName);
+  void ConnectDatabase();
+  bool LoadTablesList();
+  void OpenQuery(const String& SQL);
+  void UpdateInfoPanel();
+  void SetWaitCursor(bool On);
+
+  ui::TStringList* SLTablesList = nullptr;
+  std::int64_t DefRecordsCount = 0;
+  std::int64_t DefColumnsCount = 0;
+  std::int32_t WaitCount = 0;
+  String OpenedDatabase;
+  settings::TSetupData SetupData;
+  ui::TNotifyEvent FSearchPanelStdUpdateModified;
+  String DefSelect;
+  String DefSelectLimit;
+  String TableQuoteChar;
+};
+
+}  // namespace viewer
