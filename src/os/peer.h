@@ -190,6 +190,13 @@ class Peer {
   // Button.
   virtual void SetDefault(bool) {}
 
+  // A scroll bar of a window that the model paints (the data grid, style wsVScroll/wsHScroll):
+  // range, page and position to show. The thumb position of a drag as 32 bits, for the
+  // SB_THUMBTRACK/SB_THUMBPOSITION notifications whose message carries only 16; false when the
+  // platform cannot tell (the message's position then counts).
+  virtual void SetScrollInfo(bool /*vertical*/, int /*min*/, int /*max*/, int /*page*/, int /*pos*/) {}
+  virtual bool GetScrollTrackPos(bool /*vertical*/, int& /*pos*/) { return false; }
+
   // Modal loop of a form window: runs until EndModal. Returns 0 when EndModal ended it, else the
   // modal result the platform gives a window closed otherwise (the close box: 2, Cancel).
   virtual int RunModal() { return 2; }
