@@ -30,9 +30,13 @@ class ViewerLogin : public e2e::ViewerTest {
     dialogs::InitializeLoginDialogUnit();
     server_ = &FirebirdServer::Shared();
     server_->ClearFailedLogins();
+    // The viewer's connection goes to "localhost" at port 0; the fixture's server listens on a
+    // port of its own.
+    data::DefaultPort = server_->Port();
   }
   void TearDown() override {
     e2e::ViewerTest::TearDown();
+    data::DefaultPort = 0;
     server_->ClearFailedLogins();
   }
 
@@ -44,11 +48,7 @@ class ViewerLogin : public e2e::ViewerTest {
         name, {"create table " + table + " (ID integer)", "insert into " + table + " values (1)"}));
   }
 
-  // The connection of the viewer goes to "localhost" at port 0, the server's default port; the
-  // fixture's server listens on a port of its own. A window that exists gets the port before
-  // the load. A window being built loads before a test can reach it, so the user's side sets
-  // the port while the dialog is up (the connect reads it after the dialog's answer): its
-  // first, silent attempt goes to the default port and fails there, not at the fixture.
+  // The default port already leads to the fixture; a window may also be given the port itself.
   void RouteToServer(TfmMain& f) { f.ZConnection1->SetPort(server_->Port()); }
   void Answer(std::function<int(TTwkLoginDialog*)> act) {
     AnswerLoginDialog(seen, [this, act](TTwkLoginDialog* d) {
@@ -144,6 +144,21 @@ TEST_F(ViewerLogin, ARefusedDatabaseAsksAndTheAnswerDecides) {
       EXPECT_EQ(FormUnderConstruction(), nullptr) << "the failed window is gone";
     }
   }
+}
+
+// The first, silent attempt logs in with the user and password of the settings: a settings file
+// that holds the server's password opens the database without asking.
+TEST_F(ViewerLogin, TheLoginOfTheSettingsIsTriedFirst) {
+  Settings("LoadEmbeddedDLL_x64=1\nUser=SYSDBA\nPassword=" + std::string(FirebirdServer::kPassword) +
+           "\n");
+  const String path = ServerDatabase("ORDERS");
+  AnswerLoginDialog(seen, [](TTwkLoginDialog*) { return ui::mrCancel; });
+  const os::Handle v = Load(Host(), path);
+  ASSERT_NE(v, 0u);
+  EXPECT_EQ(seen.shown, 0);
+  EXPECT_EQ(Lists(*Form(v)), (std::vector<std::string>{"ORDERS", "list:ORDERS"}));
+  EXPECT_TRUE(BoxTexts().empty());
+  Close(v);
 }
 
 // The name as the window opens it: a long one with its long-path prefix. The file does not
