@@ -307,8 +307,12 @@ TDataSource::~TDataSource() {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     dataSet_ = nullptr;
   }
-  for (TDataLink* link : links_) link->source_ = nullptr;
+  // The links lose their dataset: tell them, as a closing dataset would, so that a grid does
+  // not keep the columns of a dataset it can no longer reach.
+  const std::vector<TDataLink*> links = std::move(links_);
   links_.clear();
+  for (TDataLink* link : links) link->source_ = nullptr;
+  for (TDataLink* link : links) link->ActiveChanged();
 }
 
 void TDataSource::SetDataSet(TDataSet* dataSet) {

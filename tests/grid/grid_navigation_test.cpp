@@ -350,7 +350,7 @@ TEST_F(NavigationTest, GridAndDatasetMayGoInEitherOrder) {
   EXPECT_EQ(g->Columns().Count(), 0);
   EXPECT_EQ(g->DataSource(), nullptr);
   EXPECT_NO_THROW(os::sim::Paint(g->Handle()));
-  // The data source goes first (it tells nobody): the columns stay, without a field.
+  // The data source goes first: it tells the grid, which empties as for a closed dataset.
   {
     data::TZQuery q(nullptr);
     q.SetConnection(&SharedDatabase().Connection());
@@ -360,10 +360,10 @@ TEST_F(NavigationTest, GridAndDatasetMayGoInEitherOrder) {
       src.SetDataSet(&q);
       g->SetDataSource(&src);
       q.Open();
+      ASSERT_EQ(g->Columns().Count(), 1);
     }
-    ASSERT_EQ(g->Columns().Count(), 1);
-    EXPECT_EQ(g->Columns()[0]->Field(), nullptr);
-    EXPECT_EQ(U8(g->Columns()[0]->DisplayText()), "");
+    EXPECT_EQ(g->Columns().Count(), 0);
+    EXPECT_EQ(g->DataSource(), nullptr);
     EXPECT_NO_THROW(os::sim::Paint(g->Handle()));
   }
 
