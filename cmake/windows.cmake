@@ -21,11 +21,30 @@ endforeach()
 # The Windows DLLs the library calls. Only those whose functions are used end up imported.
 set(TW_WIN_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32)
 
+# The class library over os/win32, driven with real window messages (tests/win/peers_test.cpp);
+# it links the two layers only. lister/capture.cpp reads windows' pixels and writes PNG files.
+set(TW_CAPTURE ${CMAKE_SOURCE_DIR}/lister/capture.cpp)
+set(TW_UI_OBJECTS $<TARGET_OBJECTS:tw_ui> $<TARGET_OBJECTS:tw_os>)
+
 if(TW_WINELIB)
   # Programs that link the library's code, built as Winelib programs. (The name given to
   # wineg++ ends in .exe: it writes that file, a starter, and beside it the program, .exe.so.)
   add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
   target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${CMAKE_DL_LIBS})
+
+  add_executable(tw_win_peerstest ${CMAKE_SOURCE_DIR}/tests/win/peers_test.cpp ${TW_CAPTURE}
+    ${TW_UI_OBJECTS})
+  target_include_directories(tw_win_peerstest PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tw_win_peerstest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${CMAKE_DL_LIBS} z)
+
+  # The Lister-like host: a top-level window that loads a file into the viewer through the
+  # exported functions, linked in; the Firebird client is the Linux one (dlopen). Its wmain
+  # takes the command line as Unicode, so that file names of any script arrive whole.
+  file(GLOB TW_LISTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lister/*.cpp)
+  add_executable(tarnwick-lister ${TW_LISTER_SOURCES} ${TW_ALL_OBJECTS})
+  target_include_directories(tarnwick-lister PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tarnwick-lister PRIVATE ${TW_WIN_SYSTEM_LIBS} ${CMAKE_DL_LIBS} z)
+  target_link_options(tarnwick-lister PRIVATE -municode)
   return()
 endif()
 
@@ -63,6 +82,12 @@ target_link_options(tw_win_host PRIVATE ${TW_STATIC_RUNTIME})
 add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
 target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS})
 target_link_options(tw_win_ostest PRIVATE ${TW_STATIC_RUNTIME})
+
+add_executable(tw_win_peerstest ${CMAKE_SOURCE_DIR}/tests/win/peers_test.cpp ${TW_CAPTURE}
+  ${TW_UI_OBJECTS})
+target_include_directories(tw_win_peerstest PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tw_win_peerstest PRIVATE ${TW_WIN_SYSTEM_LIBS})
+target_link_options(tw_win_peerstest PRIVATE ${TW_STATIC_RUNTIME})
 
 # Checks the export table (names and ordinals) and the import list of the DLL.
 find_program(TW_OBJDUMP NAMES ${CMAKE_OBJDUMP} objdump)

@@ -12,12 +12,15 @@ void LibraryEntry();
 void DLLEntryPoint(int reason);
 }  // namespace plugin
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID reserved) {
   try {
     if (reason == DLL_PROCESS_ATTACH) {
       plugin::LibraryEntry();
     } else {
       plugin::DLLEntryPoint(static_cast<int>(reason));
+      // Unloaded by FreeLibrary (not at the end of the process, where user32 may be gone
+      // already): the window class goes with the code of its window procedure.
+      if (reason == DLL_PROCESS_DETACH && reserved == nullptr) os::win32::UnregisterClasses();
     }
   } catch (...) {
   }

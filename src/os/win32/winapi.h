@@ -32,8 +32,10 @@
 #undef SetDllDirectory
 #undef SetWindowLongPtr
 
+#include <memory>
 #include <string>
 
+#include "os/canvas.h"
 #include "os/os.h"
 
 namespace os::win32 {
@@ -88,6 +90,21 @@ Cursor ScreenCursor();
 bool ApplyScreenCursor();
 // The system cursor that stands for `cursor`.
 HCURSOR CursorHandle(Cursor cursor);
+
+// --- Drawing (canvas.cpp) ---------------------------------------------------------------------
+// The colour of the model (0x00BBGGRR, or a system colour by its GetSysColor index).
+COLORREF ColorRef(Color color);
+// The font of a spec, from a cache that lives as long as the process: windows keep using a font
+// handed to them with WM_SETFONT, so none is ever deleted (the layouts use a handful).
+HFONT FontHandle(const FontSpec& font);
+// A canvas over a device context in its current coordinates. The caller keeps the device
+// context; the canvas puts the context's own pen, brush, font and clip back when it goes.
+std::unique_ptr<Canvas> NewDcCanvas(HDC dc);
+
+// --- The windows of the model's controls (peers.cpp) -----------------------------------------
+// Takes the library's window class back; the DLL calls it when it is unloaded, since Windows
+// keeps a DLL's classes (with their window procedure in the unloaded code) until then.
+void UnregisterClasses();
 
 // --- The library's module ---------------------------------------------------------------------
 // The module (DLL, or the program under Winelib) that holds the library's code.

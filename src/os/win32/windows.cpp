@@ -1,5 +1,6 @@
 // Windows and messages, keyboard state, focus, the screen cursor and message boxes, each a thin
 // call of the Windows function it is named after.
+#include "os/peer.h"
 #include "os/win32/winapi.h"
 
 namespace os {
@@ -93,6 +94,25 @@ void SetCursor(Cursor cursor) {
 int MessageBox(Handle owner, const String& text, const String& caption, unsigned flags) {
   HWND ownerWnd = IsWindow(owner) ? ToHwnd(owner) : nullptr;
   return ::MessageBoxW(ownerWnd, W(text), W(caption), flags);
+}
+
+}  // namespace os
+
+namespace os {
+
+// --- Window geometry ---------------------------------------------------------------------------
+
+Point ClientToScreen(Handle wnd, Point at) {
+  POINT p{at.x, at.y};
+  ::ClientToScreen(ToHwnd(wnd), &p);
+  return Point{p.x, p.y};
+}
+
+// Windows' own measure of the frame (borders, caption, client edge) at the screen's metrics.
+Rect WindowFrame(unsigned style, unsigned exStyle) {
+  RECT r{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  return Rect{-r.left, -r.top, r.right, r.bottom};
 }
 
 }  // namespace os

@@ -1,0 +1,37 @@
+// tarnwick-lister: what the file manager's Lister is to the plug-in, as one Linux program built
+// with Winelib. The window and its options live in main.cpp; the scripted user sessions
+// (journeys) that drive it with window messages in journeys.cpp.
+#pragma once
+
+#include <string>
+
+#include "os/win32/winapi.h"
+
+namespace lister {
+
+struct Options {
+  os::String file;        // the database to view
+  os::String screenshot;  // a PNG of the window, once it has painted
+  os::String journey;     // a scripted session to run (journeys.cpp)
+  int exitAfter = 0;      // milliseconds; 0: runs until closed
+  int width = 960;
+  int height = 600;
+};
+
+// The Lister's state that a journey looks at.
+struct Session {
+  HWND lister = nullptr;
+  HWND viewer = nullptr;
+  bool closed = false;            // the Lister's window closed
+  bool closedByEscape = false;    // ... because of the Esc key the viewer posted to it
+  bool viewerGoneOnClose = false; // the viewer's window was gone once ListCloseWindow returned
+};
+
+// Starts the journey of that name on the running window: it drives the viewer from a timer
+// of the Lister's window. False when there is no journey of that name.
+bool StartJourney(const os::String& name, Session& session, const Options& options);
+// Called once the message loop has ended; checks what only the end can tell. Returns the
+// program's exit code and prints "N passed, N failed".
+int FinishJourney(Session& session);
+
+}  // namespace lister
