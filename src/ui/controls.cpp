@@ -561,7 +561,16 @@ void TWinControl::CreateHandle() {
   args.exStyle = params.ExStyle;
   args.bounds = TRect{params.X, params.Y, params.X + params.Width, params.Y + params.Height};
   args.text = params.Caption;
-  auto peer = os::CreatePeer(args, this);
+  // The platform reports a window it cannot make with a standard exception; the class
+  // library's callers guard against the ordinary kind.
+  std::unique_ptr<os::Peer> peer;
+  try {
+    peer = os::CreatePeer(args, this);
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EOutOfResources(u"Error creating window: " + os::Utf8ToString(e.what()));
+  }
   peer_ = std::move(peer);
   Windows()[peer_->Handle()] = this;
   InitPeer(*peer_);

@@ -10,13 +10,32 @@ namespace {
 const String kDots = u"...";
 }  // namespace
 
+namespace {
+
+// The longest prefix of `text` (as a count of characters, below `text.size()`) for which
+// `make(prefix length)` still fits `width`; -1 when not even the empty prefix does. The width
+// grows with the prefix, so a binary search finds it in a logarithmic number of measurements:
+// a path of thousands of characters is shortened at once.
+template <class Make>
+long LongestFitting(std::size_t size, const os::FontSpec& font, int width, Make make) {
+  long lo = -1, hi = static_cast<long>(size);  // make(lo + 1 ...) unknown; make(hi) too wide
+  while (hi - lo > 1) {
+    const long mid = lo + (hi - lo) / 2;
+    if (os::TextWidth(font, make(static_cast<std::size_t>(mid))) <= width)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
 String EndEllipsis(const String& text, const os::FontSpec& font, int width) {
   if (os::TextWidth(font, text) <= width) return text;
-  for (std::size_t keep = text.size(); keep-- > 0;) {
-    String shortened = text.substr(0, keep) + kDots;
-    if (os::TextWidth(font, shortened) <= width) return shortened;
-  }
-  return os::TextWidth(font, kDots) <= width ? kDots : String();
+  auto make = [&](std::size_t keep) { return text.substr(0, keep) + kDots; };
+  const long keep = LongestFitting(text.size(), font, width, make);
+  return keep >= 0 ? make(static_cast<std::size_t>(keep)) : String();
 }
 
 String PathEllipsis(const String& text, const os::FontSpec& font, int width) {
@@ -25,11 +44,9 @@ String PathEllipsis(const String& text, const os::FontSpec& font, int width) {
   if (sep == String::npos || sep == 0) return EndEllipsis(text, font, width);
   const String head = text.substr(0, sep);
   const String tail = text.substr(sep);
-  for (std::size_t keep = head.size(); keep-- > 0;) {
-    String shortened = head.substr(0, keep) + kDots + tail;
-    if (os::TextWidth(font, shortened) <= width) return shortened;
-  }
-  return EndEllipsis(kDots + tail, font, width);
+  auto make = [&](std::size_t keep) { return head.substr(0, keep) + kDots + tail; };
+  const long keep = LongestFitting(head.size(), font, width, make);
+  return keep >= 0 ? make(static_cast<std::size_t>(keep)) : EndEllipsis(kDots + tail, font, width);
 }
 
 // --- TLabel -------------------------------------------------------------------------------------------

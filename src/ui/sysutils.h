@@ -44,6 +44,7 @@ UI_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 UI_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 UI_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 UI_DECLARE_EXCEPTION(EListError, Exception);
+UI_DECLARE_EXCEPTION(EOutOfResources, Exception);
 
 // A failed internal consistency check. Its message has the form "%s (%s, line %d)": the
 // assertion's text, the source file and the line.
