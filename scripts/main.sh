@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds the plug-in into dist/.
+# The main job: builds the plug-in into dist/ (the Linux build, and the two Windows DLLs
+# Tarnwick.wlx64 and Tarnwick.wlx), makes a sample database and opens it in tarnwick-lister:
+# on the user's display when there is one, else on a virtual display, saving a screenshot as
+# dist/tarnwick-lister.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,3 +12,5 @@ cmake --build build -j "$(nproc)" --target Tarnwick
 mkdir -p dist
 cp build/Tarnwick.so dist/
 ls -l dist
+
+bash scripts/lister.sh

@@ -8,3 +8,7 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# The Windows deliverables (export and import tables checked), the Wine smoke tests of both
+# DLLs, the native platform's checks and the tarnwick-lister journeys under Xvfb.
+TW_JOURNEYS="browse query" bash scripts/wine-tests.sh
