@@ -615,6 +615,15 @@ LRESULT WinPeer::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
   }
   switch (msg) {
     case WM_MOUSEMOVE:
+      // The system may drop a tracking request without a WM_MOUSELEAVE (another window took
+      // the tracking, the capture changed): ask it whether ours still stands.
+      if (tracking_) {
+        TRACKMOUSEEVENT query{};
+        query.cbSize = sizeof query;
+        query.dwFlags = TME_QUERY;
+        tracking_ = ::TrackMouseEvent(&query) && query.hwndTrack == hwnd_ &&
+                    (query.dwFlags & TME_LEAVE) != 0;
+      }
       if (!tracking_) {
         TRACKMOUSEEVENT tme{};
         tme.cbSize = sizeof tme;
