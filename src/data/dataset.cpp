@@ -79,6 +79,7 @@ void TDataSet::Teardown() {
   view_.clear();
   view_.shrink_to_fit();
   localView_.reset();
+  onFilterRecord_ = nullptr;  // it was for the rows that have gone
   identity_ = true;
   pos_ = -1;
   eof_ = bof_ = true;
@@ -227,6 +228,19 @@ void TDataSet::SetSortedFields(const String& sortedFields) {
   ChangeLocalView(filter_, filtered_, sortedFields);
 }
 
+void TDataSet::SetOnFilterRecord(TFilterRecordEvent handler) {
+  const bool had = static_cast<bool>(onFilterRecord_);
+  TFilterRecordEvent old = std::move(onFilterRecord_);
+  onFilterRecord_ = std::move(handler);
+  if (!had && !onFilterRecord_) return;
+  try {
+    ChangeLocalView(filter_, filtered_, sortedFields_, true);
+  } catch (...) {
+    onFilterRecord_ = std::move(old);
+    throw;
+  }
+}
+
 void TDataSet::ApplyLocalView() {
   if (!localView_) {
     std::vector<TFieldDesc> descs;
@@ -236,6 +250,22 @@ void TDataSet::ApplyLocalView() {
   std::vector<std::uint32_t> rows;
   bool identity = true;
   localView_->Build(filter_, filtered_, sortedFields_, rows, identity);
+  if (filtered_ && onFilterRecord_) {
+    // The program's own filter runs over what the Filter text and the sort left, in order.
+    const TFilterRecordEvent handler = onFilterRecord_;  // it may be replaced while it runs
+    std::vector<std::uint32_t> kept;
+    auto offer = [&](std::uint32_t row) {
+      bool accept = true;
+      handler(this, row, accept);
+      if (accept) kept.push_back(row);
+    };
+    if (identity)
+      for (std::uint32_t row = 0; row < store_->rowCount; ++row) offer(row);
+    else
+      for (std::uint32_t row : rows) offer(row);
+    rows = std::move(kept);
+    identity = false;
+  }
   SetRowView(std::move(rows), identity);
 }
 
@@ -248,9 +278,10 @@ void TDataSet::SetRowView(std::vector<std::uint32_t> rows, bool identity) {
 // settings come back and the view, the current record and the listeners are untouched. On
 // success the current record stays current when it is still on show, else the first one is,
 // and the listeners hear one DataSetChanged (held back while the controls are disabled).
-void TDataSet::ChangeLocalView(const String& filter, bool filtered, const String& sortedFields) {
+void TDataSet::ChangeLocalView(const String& filter, bool filtered, const String& sortedFields,
+                               bool rebuild) {
   const bool viewChanges = active_ && (filtered != filtered_ || sortedFields != sortedFields_ ||
-                                       (filtered && filter != filter_));
+                                       (filtered && filter != filter_) || (rebuild && filtered));
   String oldFilter = filter_;
   String oldSortedFields = sortedFields_;
   const bool oldFiltered = filtered_;

@@ -142,6 +142,12 @@ class TDataSet : public ui::TComponent {
   // "NAME ASC; ID DESC; ": a stable sort by these fields; empty for storage order.
   const String& SortedFields() const { return sortedFields_; }
   void SetSortedFields(const String& sortedFields);
+  // A filter of the program's own on top of the Filter text: while Filtered is on, a record is
+  // on show only when this also accepts its storage row. Setting it rebuilds the records on
+  // show at once while the dataset is open and filtered; closing the dataset removes it.
+  using TFilterRecordEvent = std::function<void(TDataSet* DataSet, std::int64_t Row, bool& Accept)>;
+  const TFilterRecordEvent& OnFilterRecord() const { return onFilterRecord_; }
+  void SetOnFilterRecord(TFilterRecordEvent handler);
 
   // The storage row of record `recNo` (1-based) of the records on show; -1 outside.
   std::int64_t RowOfRecNo(int recNo) const;
@@ -173,7 +179,8 @@ class TDataSet : public ui::TComponent {
   enum class Event { ActiveChanged, DataSetChanged, Scrolled };
   void Notify(Event event, int distance = 0);
   void MoveTo(int pos, bool fireScroll);
-  void ChangeLocalView(const String& filter, bool filtered, const String& sortedFields);
+  void ChangeLocalView(const String& filter, bool filtered, const String& sortedFields,
+                       bool rebuild = false);
   void Teardown();
   int ViewSize() const;
   int ViewPos(std::int64_t row) const;
@@ -192,6 +199,7 @@ class TDataSet : public ui::TComponent {
   String filter_;
   bool filtered_ = false;
   String sortedFields_;
+  TFilterRecordEvent onFilterRecord_;
   std::unique_ptr<TLocalView> localView_;  // made when first needed, while open
   std::vector<TDataSource*> sources_;
 };

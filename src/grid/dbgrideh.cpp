@@ -160,12 +160,17 @@ void TColumnTitleEh::SetCaption(const String& caption) {
   column_->Grid()->Invalidate();
 }
 
+// A column joins the marking order when it gets a marker and leaves it when it loses it; a
+// change of direction keeps its place.
 void TColumnTitleEh::SetSortMarker(TSortMarkerEh marker) {
   if (marker == sortMarker_) return;
+  const TSortMarkerEh old = sortMarker_;
   sortMarker_ = marker;
   auto& marked = column_->Grid()->sortMarked_;
-  marked.erase(std::remove(marked.begin(), marked.end(), column_), marked.end());
-  if (marker != smNoneEh) marked.push_back(column_);
+  if (marker == smNoneEh)
+    marked.erase(std::remove(marked.begin(), marked.end(), column_), marked.end());
+  else if (old == smNoneEh)
+    marked.push_back(column_);
   column_->Grid()->Invalidate();
 }
 
@@ -242,6 +247,7 @@ TColumnEh* TDBGridColumnsEh::Items(int index) const {
 void TSTFilterEh::SetVisible(bool on) {
   if (on == visible_) return;
   visible_ = on;
+  if (!on) grid_->EndFilterEdit(true);
   grid_->LayoutChanged();
 }
 
@@ -249,41 +255,6 @@ void TSTFilterEh::SetLocation(TSTFilterLocationEh location) {
   if (location == location_) return;
   location_ = location;
   grid_->LayoutChanged();
-}
-
-TDBGridSearchPanelTextEditEh::TDBGridSearchPanelTextEditEh(ui::TComponent* owner)
-    : ui::TEdit(owner) {}
-
-void TDBGridSearchPanelTextEditEh::Change() {
-  const auto alive = Lifeline();
-  ui::TEdit::Change();
-  if (!alive.expired() && OnUpdateModified) OnUpdateModified(this);
-}
-
-TDBGridSearchPanelControlEh::TDBGridSearchPanelControlEh(TCustomDBGridEh* grid)
-    : editor_(new TDBGridSearchPanelTextEditEh(grid)) {
-  editor_->SetVisible(false);
-  editor_->SetParent(grid);
-}
-
-void TDBGridSearchPanelEh::SetVisible(bool on) {
-  if (on == visible_) return;
-  visible_ = on;
-  if (!on) active_ = false;
-  grid_->LayoutChanged();
-}
-
-void TDBGridSearchPanelEh::SetActive(bool on) {
-  active_ = on;
-  if (!on) return;
-  if (!visible_) SetVisible(true);
-  TDBGridSearchPanelTextEditEh* editor = grid_->SearchPanelControl().FindEditor();
-  if (editor->CanFocus()) editor->SetFocus();
-}
-
-void TDBGridSearchPanelEh::CancelSearchFilter() {
-  TDBGridSearchPanelTextEditEh* editor = grid_->SearchPanelControl().FindEditor();
-  if (!editor->Text().empty()) editor->SetText(String());
 }
 
 // --- The grid ---------------------------------------------------------------------------------
@@ -296,17 +267,28 @@ TCustomDBGridEh::TCustomDBGridEh(ui::TComponent* owner)
       searchPanelControl_(this) {
   color_ = ui::clWindow;
   SetTabStop(true);
+  searchPanelControl_.FindEditor()->grid_ = this;
   searchPanelControl_.FindEditor()->OnUpdateModified = [this](TObject*) { SearchTextModified(); };
+  filterEditor_ = new TSTFilterCellEditEh(this);
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
   // Let go of the data source first: no notification may reach a grid that is going away.
+  // Then the search filter leaves the dataset, whose other listeners see its rows come back.
+  data::TDataSet* dataSet = DataSet();
   link_.reset();
+  searchPanel_.DropFilter(dataSet);
+  if (TSTFilterCellEditEh* editor = filterEditor_) {
+    filterEditor_ = nullptr;
+    editor->grid_ = nullptr;
+    editor->Free();
+  }
   // The search editor goes while the grid still stands: its handlers call into the grid.
   if (TDBGridSearchPanelTextEditEh* editor = searchPanelControl_.editor_) {
     searchPanelControl_.editor_ = nullptr;
     editor->OnUpdateModified = nullptr;
     editor->OnChange = nullptr;
+    editor->grid_ = nullptr;
     editor->Free();
   }
 }
@@ -344,7 +326,8 @@ void TCustomDBGridEh::Invalidate() {
 
 void TCustomDBGridEh::CreateParams(ui::TCreateParams& params) {
   ui::TCustomControl::CreateParams(params);
-  params.Style |= os::wsVScroll | os::wsHScroll;
+  // The filter cell editor and the search editor are child windows over the grid's own drawing.
+  params.Style |= os::wsVScroll | os::wsHScroll | os::wsClipChildren;
   params.ExStyle |= os::wsExClientEdge;
 }
 
@@ -449,13 +432,13 @@ void TCustomDBGridEh::BoundsChanged(bool sized) {
 // --- Columns ----------------------------------------------------------------------------------
 
 void TCustomDBGridEh::ClearColumns() {
+  EndFilterEdit(false);
   columns_.items_.clear();
   sortMarked_.clear();
+  sortMarkingPending_ = false;
   selectedIndex_ = -1;
   leftCol_ = 0;
   selection_ = {};
-  filterEditMode_ = false;
-  filterEditText_.clear();
 }
 
 void TCustomDBGridEh::BuildColumns() {
@@ -530,6 +513,7 @@ void TCustomDBGridEh::MoveColumn(int index) {
   };
   while (leftCol_ < index && spanFrom(leftCol_) > area) ++leftCol_;
   UpdateScrollBar();
+  PositionFilterEditor();
 }
 
 void TCustomDBGridEh::SetLeftCol(int index) {
@@ -538,13 +522,15 @@ void TCustomDBGridEh::SetLeftCol(int index) {
   if (index == leftCol_) return;
   leftCol_ = index;
   UpdateScrollBar();
+  PositionFilterEditor();
   Invalidate();
 }
 
 // --- Data link events -------------------------------------------------------------------------
 
 void TCustomDBGridEh::LinkActiveChanged() {
-  // Every result gets new columns; a closed dataset leaves none.
+  // Every result gets new columns, without the search filter; a closed dataset leaves none.
+  searchPanel_.DropFilter(DataSet());
   BuildColumns();
   data::TDataSet* ds = ActiveDataSet();
   topRecNo_ = ds && ds->RecordCount() > 0 ? 1 : 0;
@@ -582,6 +568,7 @@ void TCustomDBGridEh::LayoutChanged() {
   if (Updating()) return;
   ApplyAutoFit();
   PositionSearchEditor();
+  PositionFilterEditor();
   ScrollToCurrent();
   UpdateScrollBar();
   Invalidate();
@@ -718,7 +705,9 @@ TCustomDBGridEh::Metrics TCustomDBGridEh::ComputeMetrics() const {
   m.indW = IndicatorWidth();
   m.indOff = options_.Contains(dgIndicator) ? 1 : 0;
   m.dataLeft = m.indW + (m.indW > 0 ? m.colLine : 0);
-  if (searchPanel_.Visible()) m.searchH = m.lineH + 10;
+  // The search panel holds an edit of the font's height with its frame (a line + 8) and a
+  // margin of 3 above and below it.
+  if (searchPanel_.Visible()) m.searchH = m.lineH + 14;
   m.titleTop = m.searchH;
   const bool filterShown = stFilter_.Visible();
   const int filterCellH = m.lineH + kCellMargin;
@@ -877,11 +866,67 @@ TGridCoord TCustomDBGridEh::MouseCoord(int X, int Y) const {
   return c;
 }
 
+TRect TCustomDBGridEh::FilterCellRect(int colIndex) const {
+  if (!stFilter_.Visible() || colIndex < 0 || colIndex >= columns_.Count()) return {};
+  const Metrics m = ComputeMetrics();
+  int top = 0, bottom = 0;
+  if (m.filterH > 0) {
+    top = m.filterTop;
+    bottom = m.filterTop + m.filterH;
+  } else if (m.inTitleFilterH > 0) {
+    bottom = m.titleTop + m.titleH;
+    top = bottom - m.inTitleFilterH;
+  } else {
+    return {};
+  }
+  for (const VisibleColumn& vc : VisibleColumns(m))
+    if (vc.index == colIndex) return TRect{vc.left, top, std::min(vc.right, ClientWidth()), bottom};
+  return {};
+}
+
+bool TCustomDBGridEh::FilterButtonsShown(const TColumnEh& column) const {
+  return column.STFilter.Visible && stFilter_.FilterButtonDrawTime != fbdtNeverEh;
+}
+
+TRect TCustomDBGridEh::FilterButtonRect(int colIndex) const {
+  const TRect r = FilterCellRect(colIndex);
+  if (r.Empty() || !FilterButtonsShown(*columns_.items_[static_cast<std::size_t>(colIndex)])) return {};
+  return TRect{r.right - std::min(kFilterButtonWidth, r.Width()), r.top, r.right, r.bottom};
+}
+
+// The column whose filter cell is at a client point, or -1; `onButton` tells whether the point
+// is on the cell's drop-down button (whose place counts whether or not the button is drawn at
+// the moment: the mouse over it makes the row hot).
+int TCustomDBGridEh::FilterCellAt(int x, int y, bool* onButton) const {
+  if (onButton) *onButton = false;
+  if (!stFilter_.Visible()) return -1;
+  const Metrics m = ComputeMetrics();
+  const bool inRow = m.filterH > 0 ? y >= m.filterTop && y < m.filterTop + m.filterH
+                                   : m.inTitleFilterH > 0 && y >= m.titleTop + m.titleH - m.inTitleFilterH &&
+                                         y < m.titleTop + m.titleH;
+  if (!inRow) return -1;
+  for (const VisibleColumn& vc : VisibleColumns(m)) {
+    if (x < vc.left || x >= vc.right) continue;
+    if (!columns_.items_[static_cast<std::size_t>(vc.index)]->STFilter.Visible) return -1;
+    if (onButton) *onButton = FilterButtonRect(vc.index).Contains(ui::TPoint{x, y});
+    return vc.index;
+  }
+  return -1;
+}
+
+// The caption part of the title row: all of it, or the part above the filter cells placed in
+// the titles.
+bool TCustomDBGridEh::InTitleCaption(int /*x*/, int y) const {
+  const Metrics m = ComputeMetrics();
+  return y >= m.titleTop && y < m.titleTop + m.titleH - m.inTitleFilterH;
+}
+
 int TCustomDBGridEh::TitleEdgeAt(int x, int y) const {
   if (!options_.Contains(dgTitles)) return -1;
   if (!options_.Contains(dgColumnResize) && !optionsEh_.Contains(dghColumnResize)) return -1;
   const Metrics m = ComputeMetrics();
-  if (y < m.titleTop || y >= m.titleTop + m.titleH) return -1;
+  // Filter cells in the titles keep their part of the title for themselves.
+  if (y < m.titleTop || y >= m.titleTop + m.titleH - m.inTitleFilterH) return -1;
   int found = -1;
   for (const VisibleColumn& vc : VisibleColumns(m))
     if (x >= vc.right - kSizingZone && x <= vc.right + kSizingZone && found < 0) found = vc.index;
@@ -1019,11 +1064,12 @@ void TCustomDBGridEh::PaintFilterCell(TColumnEh& column, const TRect& rect) {
   c.Brush.Style = ui::bsSolid;
   c.Brush.Color = ui::clWindow;
   c.FillRect(rect);
-  const bool button = column.STFilter.Visible &&
-                      (stFilter_.FilterButtonDrawTime == fbdtAlwaysEh ||
-                       (stFilter_.FilterButtonDrawTime != fbdtNeverEh && hotFilterRow_));
+  // The cell being edited shows its editor, with the button beside it.
+  const bool editing = filterEditMode_ && filterEditColumn_ == column.index_;
+  const bool button = FilterButtonsShown(column) &&
+                      (stFilter_.FilterButtonDrawTime == fbdtAlwaysEh || hotFilterRow_ || editing);
   const int bw = button ? std::min(kFilterButtonWidth, rect.Width()) : 0;
-  if (column.STFilter.Visible && !column.STFilter.ExpressionStr.empty()) {
+  if (!editing && column.STFilter.Visible && !column.STFilter.ExpressionStr.empty()) {
     c.Font.Assign(Font());
     c.Brush.Style = ui::bsClear;
     const TRect textRect{rect.left, rect.top, rect.right - bw, rect.bottom};
@@ -1307,7 +1353,14 @@ void TCustomDBGridEh::KeyDown(ui::Word& key, ui::TShiftState shift) {
   const int col = selectedIndex_;
   const int last = columns_.Count() - 1;
   switch (key) {
-    case os::vkUp: GoTo(col, cur - 1, extend); break;
+    case os::vkUp:
+      // Up from the first record goes into the filter row.
+      if (!extend && cur <= 1 && stFilter_.Visible()) {
+        EditFilterCell(col);
+        break;
+      }
+      GoTo(col, cur - 1, extend);
+      break;
     case os::vkDown: GoTo(col, cur + 1, extend); break;
     case os::vkLeft: GoTo(col - 1, cur, extend); break;
     case os::vkRight: GoTo(col + 1, cur, extend); break;
@@ -1417,15 +1470,24 @@ void TCustomDBGridEh::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
   const auto alive = Lifeline();
   lastDown_ = ui::TPoint{x, y};
   downCell_ = MouseCoord(x, y);
-  if (button == ui::mbLeft && CanFocus() && !Focused()) {
+  const int edge = TitleEdgeAt(x, y);
+  bool onButton = false;
+  // A filter cell takes the focus into its editor, not into the grid.
+  const int filterCol = button == ui::mbLeft && edge < 0 ? FilterCellAt(x, y, &onButton) : -1;
+  if (button == ui::mbLeft && filterCol < 0 && CanFocus() && !Focused()) {
     SetFocus();
     if (alive.expired()) return;
   }
   if (button == ui::mbLeft) {
     const Metrics m = ComputeMetrics();
-    const int edge = TitleEdgeAt(x, y);
     data::TDataSet* ds = ActiveDataSet();
-    if (edge >= 0) {
+    if (filterCol >= 0) {
+      if (onButton)
+        DropDownFilterList(filterCol);
+      else
+        EditFilterCell(filterCol);
+      if (alive.expired()) return;
+    } else if (edge >= 0) {
       TColumnEh* column = columns_.items_[static_cast<std::size_t>(edge)].get();
       if (shift.Contains(ui::ssDouble)) {
         if (optionsEh_.Contains(dghDblClickOptimizeColWidth))
@@ -1454,7 +1516,8 @@ void TCustomDBGridEh::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
         anchorRecNo_ = recNo;
       }
       if (alive.expired()) return;
-    } else if (downCell_.Y == 0 && downCell_.X >= m.indOff && options_.Contains(dgTitles)) {
+    } else if (downCell_.Y == 0 && downCell_.X >= m.indOff && options_.Contains(dgTitles) &&
+               InTitleCaption(x, y)) {
       TColumnEh* column = columns_.items_[static_cast<std::size_t>(downCell_.X - m.indOff)].get();
       if (column->title_.TitleButton) {
         titleDownColumn_ = column->index_;
@@ -1463,6 +1526,14 @@ void TCustomDBGridEh::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
     }
   }
   ui::TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomDBGridEh::MouseLeave() {
+  if (hotFilterRow_) {
+    hotFilterRow_ = false;
+    if (stFilter_.Visible() && stFilter_.FilterButtonDrawTime == fbdtWhenRowHotEh) Invalidate();
+  }
+  ui::TCustomControl::MouseLeave();
 }
 
 void TCustomDBGridEh::MouseMove(ui::TShiftState shift, int x, int y) {
@@ -1515,7 +1586,7 @@ void TCustomDBGridEh::MouseUp(ui::TMouseButton button, ui::TShiftState shift, in
   if (cell.X < 0 || !(cell == downCell_)) return;
   const int indOff = options_.Contains(dgIndicator) ? 1 : 0;
   if (button == ui::mbLeft && titleDown >= 0 && cell.Y == 0 && cell.X - indOff == titleDown &&
-      titleDown < columns_.Count()) {
+      titleDown < columns_.Count() && InTitleCaption(x, y)) {
     TitleClick(*columns_.items_[static_cast<std::size_t>(titleDown)], shift);
     if (alive.expired()) return;
   }
@@ -1532,29 +1603,61 @@ void TCustomDBGridEh::DblClick() {
   ui::TCustomControl::DblClick();
 }
 
-// Sort marking by title clicks belongs to the filter-and-sort work; until then a title click
-// changes nothing.
-void TCustomDBGridEh::TitleClick(TColumnEh& /*column*/, ui::TShiftState /*shift*/) {}
+// A title click steps the column's sort marker. Without Ctrl the other markers go and the
+// column alternates between ascending and descending, starting ascending for text (string and
+// memo fields) and descending for the others; with Ctrl (and multi-sort marking) the others
+// stay and the column steps through first, other direction, none, and the sorting waits until
+// Ctrl is released or the grid loses the focus, so that several columns can be marked at once.
+// A column whose values cannot be compared (binary values, binary blobs, arrays) is refused.
+void TCustomDBGridEh::TitleClick(TColumnEh& column, ui::TShiftState shift) {
+  if (!optionsEh_.Contains(dghAutoSortMarking) || !column.title_.TitleButton) return;
+  data::TField* f = column.Field();
+  if (!f) return;
+  const data::TValueKind kind = data::ColumnInfoOf(f->Desc()).Kind;
+  if (kind == data::TValueKind::vkOther)
+    throw ui::Exception(u"The column \"" + column.title_.caption_ +
+                        u"\" cannot be sorted: its values cannot be compared");
+  const TSortMarkerEh first = kind == data::TValueKind::vkText ? smUpEh : smDownEh;
+  const TSortMarkerEh other = first == smUpEh ? smDownEh : smUpEh;
+  const TSortMarkerEh now = column.title_.SortMarker();
+  const bool multi = shift.Contains(ui::ssCtrl) && optionsEh_.Contains(dghMultiSortMarking);
+  if (multi) {
+    column.title_.SetSortMarker(now == smNoneEh ? first : now == first ? other : smNoneEh);
+    sortMarkingPending_ = true;
+    return;
+  }
+  for (auto& c : columns_.items_)
+    if (c.get() != &column) c->title_.SetSortMarker(smNoneEh);
+  column.title_.SetSortMarker(now == smUpEh ? smDownEh : now == smDownEh ? smUpEh : first);
+  sortMarkingPending_ = false;
+  SortMarkingChanged();
+}
+
+// Without a handler the grid sorts by its markers itself.
+void TCustomDBGridEh::SortMarkingChanged() {
+  sortMarkingPending_ = false;
+  if (OnSortMarkingChanged)
+    OnSortMarkingChanged(this);
+  else
+    DefaultApplySorting();
+}
+
+void TCustomDBGridEh::KeyUp(ui::Word& key, ui::TShiftState shift) {
+  const auto alive = Lifeline();
+  const bool ctrlReleased = key == os::vkControl;
+  ui::TCustomControl::KeyUp(key, shift);
+  if (alive.expired()) return;
+  if (ctrlReleased && sortMarkingPending_) SortMarkingChanged();
+}
+
+void TCustomDBGridEh::DoExit() {
+  const auto alive = Lifeline();
+  ui::TCustomControl::DoExit();
+  if (alive.expired()) return;
+  if (sortMarkingPending_) SortMarkingChanged();
+}
 
 // --- Filter, sort, search ---------------------------------------------------------------------
-
-void TCustomDBGridEh::ApplyFilter() {
-  // A filter cell being edited goes into its column first (the in-cell editor comes with the
-  // filter row's editing).
-  filterEditMode_ = false;
-  if (OnApplyFilter)
-    OnApplyFilter(this);
-  else
-    DBGridEhCenter().DefaultApplyFilter(this);
-  Invalidate();
-}
-
-void TCustomDBGridEh::ClearFilter() {
-  filterEditMode_ = false;
-  filterEditText_.clear();
-  for (auto& c : columns_.items_) c->STFilter.ExpressionStr.clear();
-  Invalidate();
-}
 
 void TCustomDBGridEh::DefaultApplySorting() { DBGridEhCenter().DefaultApplySorting(this); }
 
@@ -1565,7 +1668,7 @@ void TCustomDBGridEh::PositionSearchEditor() {
   if (!editor) return;
   if (searchPanel_.Visible()) {
     const int lineH = os::TextHeight(Font().Spec());
-    editor->SetBounds(4, 3, std::max(40, std::min(240, ClientWidth() - 8)), lineH + 4);
+    editor->SetBounds(4, 3, std::max(40, std::min(240, ClientWidth() - 8)), lineH + 8);
   }
   editor->SetVisible(searchPanel_.Visible());
 }

@@ -81,6 +81,17 @@ struct TDBGridEhStyle {
 };
 TDBGridEhStyle& DBGridEhDefaultStyle();
 
+// The kinds of entry of a filter cell's list (the Objects of its items).
+enum TFilterListEntryEh : std::intptr_t {
+  fleValueEh = 0,       // a value: the column keeps the records holding exactly that value
+  fleAllEh = 1,         // "(All)": the column's filter is emptied
+  fleBlanksEh = 2,      // "(Blanks)": null, or for text also the empty text
+  fleNotBlanksEh = 3,   // "(Not blanks)"
+  fleMoreEh = 4,        // "..." at the end of a list cut short; chooses nothing
+};
+// The most distinct values a filter cell's list offers (the first in the column's order).
+constexpr int kMaxFilterListValues = 200;
+
 // ---------------------------------------------------------------------------------------------
 class TColumnTitleEh {
  public:
@@ -186,6 +197,26 @@ using TGridEhCellMouseEvent =
 using TDBGridEhFillSTFilterListValuesEvent = std::function<void(
     TCustomDBGridEh* Sender, TColumnEh* Column, ui::TStrings& Items, bool& Processed)>;
 
+// The editor of a filter cell: an edit child of the grid that lies over the cell while the cell
+// is being edited (filter-edit mode). Enter confirms and applies, Tab and Shift+Tab go to the
+// next and previous filter cell, Down goes back to the rows, F4 or Alt+Down drops the cell's
+// list down; Esc is left to the form.
+class TSTFilterCellEditEh : public ui::TEdit {
+ public:
+  explicit TSTFilterCellEditEh(TCustomDBGridEh* grid);
+
+ protected:
+  void CreateParams(ui::TCreateParams& params) override;
+  bool WantsKey(ui::Word key, ui::TShiftState shift) const override;
+  void KeyDown(ui::Word& key, ui::TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  void DoExit() override;
+
+ private:
+  friend class TCustomDBGridEh;
+  TCustomDBGridEh* grid_;
+};
+
 // The filter row.
 class TSTFilterEh {
  public:
@@ -204,7 +235,9 @@ class TSTFilterEh {
   TSTFilterLocationEh location_ = stflUnderTitleFilterEh;
 };
 
-// The search panel's text editor.
+// The search panel's text editor. Typing finds the next record holding the text; Enter
+// filters the rows down to the records holding it; F3 and Shift+F3 find the next and the
+// previous one; Esc with text in it cancels the search (and the form sees the key first).
 class TDBGridSearchPanelTextEditEh : public ui::TEdit {
  public:
   explicit TDBGridSearchPanelTextEditEh(ui::TComponent* owner);
@@ -214,6 +247,14 @@ class TDBGridSearchPanelTextEditEh : public ui::TEdit {
 
  protected:
   void Change() override;
+  bool WantsKey(ui::Word key, ui::TShiftState shift) const override;
+  void KeyDown(ui::Word& key, ui::TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+
+ private:
+  friend class TCustomDBGridEh;
+  friend class TDBGridSearchPanelEh;
+  TCustomDBGridEh* grid_ = nullptr;
 };
 
 class TDBGridSearchPanelControlEh {
@@ -226,6 +267,10 @@ class TDBGridSearchPanelControlEh {
   TDBGridSearchPanelTextEditEh* editor_;  // owned by the grid
 };
 
+// The search panel: a text editor above the titles. Its text is looked for, ignoring case, in
+// the texts that the visible columns show (a memo in its whole text); its filter keeps only the
+// records holding it, on top of the column filters (the dataset's OnFilterRecord, under
+// Filtered).
 class TDBGridSearchPanelEh {
  public:
   explicit TDBGridSearchPanelEh(TCustomDBGridEh* grid) : grid_(grid) {}
@@ -233,13 +278,31 @@ class TDBGridSearchPanelEh {
   void SetVisible(bool on);
   bool Active() const { return active_; }
   void SetActive(bool on);  // focuses the search editor
-  // Ends the search panel's filter (none is kept yet: it only clears the search text).
+  String SearchingText() const;
+  // Shows only the records holding the search text (an empty text cancels the filter).
+  void ApplySearchFilter();
+  // Ends the search panel's filter and empties its text: the rows it hid come back.
   void CancelSearchFilter();
+  bool SearchFilterActive() const { return filterActive_; }
+  // Makes the next (or previous) record holding the text current, going round past the end;
+  // false when no record holds it.
+  bool FindNext(bool forward);
 
  private:
+  friend class TCustomDBGridEh;
+  friend class TDBGridSearchPanelTextEditEh;
+  struct FilterState;
+  bool FindFrom(int recNo, bool forward);
+  void TextChanged();
+  // The filter goes (a new result, the grid going away) without touching Filter or Filtered.
+  void DropFilter(data::TDataSet* dataSet);
+  void NotifyModified();
   TCustomDBGridEh* grid_;
   bool visible_ = false;
   bool active_ = false;
+  bool filterActive_ = false;
+  std::shared_ptr<FilterState> filterState_;
+  data::TDataSet* filterDataSet_ = nullptr;  // where the filter is installed (compared only)
 };
 
 struct TIndicatorParamsEh {
@@ -355,13 +418,35 @@ class TCustomDBGridEh : public ui::TCustomControl {
   TGridEhCellMouseEvent OnCellMouseClick;
   TDBGridEhFillSTFilterListValuesEvent OnFillSTFilterListValues;
   TNotifyEvent OnSortMarkingChanged;
+  // Puts the text of a filter cell being edited into its column (unless code has set that
+  // column's filter meanwhile), then applies the filters through OnApplyFilter, or the grid
+  // centre's DefaultApplyFilter when no handler is set.
   void ApplyFilter();
+  // Ends the editing of a filter cell and empties every column's filter expression.
   void ClearFilter();
   void DefaultApplySorting();
   // The sort-marked columns in the order of marking.
   const std::vector<TColumnEh*>& SortMarkedColumns() const { return sortMarked_; }
+  // A cell of the filter row is being edited, and the text of its editor.
   bool FilterEditMode() const { return filterEditMode_; }
-  String FilterEditText() const { return filterEditText_; }
+  String FilterEditText() const;
+  // The index in Columns of the filter cell being edited; -1 outside filter-edit mode.
+  int FilterEditColumn() const { return filterEditMode_ ? filterEditColumn_ : -1; }
+  TSTFilterCellEditEh* FilterEditor() const { return filterEditor_; }
+  // Opens the editor of a column's filter cell and focuses it; false when the cell is not shown.
+  bool EditFilterCell(int colIndex);
+  // Drops the list of a column's filter cell down (its editor opens first) and acts on the
+  // entry chosen.
+  void DropDownFilterList(int colIndex);
+  // The client rectangle of a column's filter cell (empty when it is not in view), and the part
+  // of it that its drop-down button takes.
+  TRect FilterCellRect(int colIndex) const;
+  TRect FilterButtonRect(int colIndex) const;
+  // The entries of a column's filter list, as DropDownFilterList offers them: first what
+  // OnFillSTFilterListValues adds, then (unless it set Processed) the command entries when the
+  // filter row lies under the titles, then the column's distinct values. Objects(i) tells the
+  // kind of entry (TFilterListEntryEh).
+  void GetFilterListItems(int colIndex, ui::TStrings& items);
   bool EditorMode() const { return false; }  // the grid never opens a cell editor
 
   // --- Column widths ------------------------------------------------------------------------
@@ -417,6 +502,9 @@ class TCustomDBGridEh : public ui::TCustomControl {
   bool DoMouseWheel(ui::TShiftState shift, int wheelDelta, ui::TPoint mousePos) override;
   os::Cursor PeerCursorAt(os::Point at) override;
   void CreateParams(ui::TCreateParams& params) override;
+  void KeyUp(ui::Word& key, ui::TShiftState shift) override;
+  void DoExit() override;
+  void MouseLeave() override;
 
  private:
   class TGridDataLink;
@@ -425,6 +513,8 @@ class TCustomDBGridEh : public ui::TCustomControl {
   friend class TColumnTitleEh;
   friend class TSTFilterEh;
   friend class TDBGridSearchPanelEh;
+  friend class TDBGridSearchPanelTextEditEh;
+  friend class TSTFilterCellEditEh;
 
   void LinkActiveChanged();
   void LinkDataSetChanged();
@@ -483,8 +573,21 @@ class TCustomDBGridEh : public ui::TCustomControl {
   void ScrollLines(int lines);
   void EndBatch();
   void SearchTextModified();
+  void AddFilterListValues(TColumnEh& column, ui::TStrings& items) const;
   void TitleClick(TColumnEh& column, ui::TShiftState shift);
+  void SortMarkingChanged();
   void PositionSearchEditor();
+  // Filter row editing (filterrow.cpp).
+  int FilterCellAt(int x, int y, bool* onButton = nullptr) const;
+  bool InTitleCaption(int x, int y) const;
+  bool FilterButtonsShown(const TColumnEh& column) const;
+  void StoreFilterEdit();
+  // Ends filter-edit mode; `refocus` gives the focus back to the grid when the editor has it.
+  void EndFilterEdit(bool store, bool refocus = true);
+  void ConfirmFilterEdit();
+  void MoveFilterEdit(bool forward);
+  void PositionFilterEditor();
+  void ChooseFilterListEntry(TColumnEh& column, const String& text, std::intptr_t kind);
 
   std::unique_ptr<TGridDataLink> link_;
   int batch_ = 0;  // width changes of a fit: no repaint until it ends
@@ -515,8 +618,12 @@ class TCustomDBGridEh : public ui::TCustomControl {
   TDBGridSearchPanelEh searchPanel_;
   TDBGridSearchPanelControlEh searchPanelControl_;
   std::vector<TColumnEh*> sortMarked_;
+  bool sortMarkingPending_ = false;  // a Ctrl+click changed the markers; sorting waits
   bool filterEditMode_ = false;
-  String filterEditText_;
+  bool endingFilterEdit_ = false;
+  int filterEditColumn_ = -1;
+  String filterEditBase_;  // the column's expression when the editor took it
+  TSTFilterCellEditEh* filterEditor_ = nullptr;  // owned by the grid
   int leftCol_ = 0;
   int topRecNo_ = 0;
   TSelectionRect selection_;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/text.h"
 
@@ -116,5 +117,28 @@ int ScreenDpi();  // pixels per logical inch
 int GetSystemMetrics(int index);
 int MulDiv(int number, int numerator, int denominator);  // rounded, halves away from zero
 std::uint64_t TickCount();                               // milliseconds, monotonic
+
+// --- Clipboard -------------------------------------------------------------------------------
+// Standard formats (CF_TEXT: 8-bit text in the ANSI code page; CF_UNICODETEXT: UTF-16), both
+// ending in a zero character. Other formats are registered by name.
+constexpr unsigned cfText = 1, cfUnicodeText = 13;
+
+// One format put on the clipboard: its bytes exactly as given.
+struct ClipboardItem {
+  unsigned format = 0;
+  std::string data;
+  friend bool operator==(const ClipboardItem&, const ClipboardItem&) = default;
+};
+
+// The id of a registered format (0xC000 and up): the same for the same name, whatever its case;
+// 0 when the system refuses the name.
+unsigned RegisterClipboardFormat(const String& name);
+// Opens the clipboard once, empties it and puts every item; `owner` becomes the clipboard's
+// owner (0: a window of the library's own). False when the clipboard cannot be opened (another
+// program holds it) or an item cannot be put.
+bool SetClipboardData(Handle owner, const std::vector<ClipboardItem>& items);
+// The bytes of a format on the clipboard; false when the format is not there or the clipboard
+// cannot be opened. The system may report more bytes than were put (padding after the text).
+bool GetClipboardData(unsigned format, std::string& data);
 
 }  // namespace os

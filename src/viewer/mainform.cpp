@@ -44,9 +44,14 @@ TfmMain::TfmMain(os::Handle ParentWnd, const String& FileName, std::uintptr_t& H
 TfmMain::~TfmMain() {
   // The components go after this object's own fields: nothing may call back into it then.
   if (ApplicationEvents1) ApplicationEvents1->OnException = nullptr;
+  if (ZQuery1) ZQuery1->AfterOpen = nullptr;
   if (DBGrid) {
     DBGrid->OnAdvDrawDataCell = nullptr;
     DBGrid->SearchPanelControl().FindEditor()->OnUpdateModified = nullptr;
+    DBGrid->OnApplyFilter = nullptr;
+    DBGrid->OnCellMouseClick = nullptr;
+    DBGrid->OnFillSTFilterListValues = nullptr;
+    DBGrid->OnSortMarkingChanged = nullptr;
   }
   if (SLTablesList) {  // FormDestroy did not get that far
     SLTablesList->Free();
@@ -137,6 +142,27 @@ void TfmMain::BuildLayout() {
   DBGrid->SetBounds(169, 52, 532, 367);
   DBGrid->SetAlign(alClient);
   DBGrid->ReadOnly = true;
+  DBGrid->SetOptions({grid::dgTitles, grid::dgIndicator, grid::dgColLines, grid::dgRowLines,
+                      grid::dgTabs, grid::dgAlwaysShowSelection, grid::dgConfirmDelete,
+                      grid::dgCancelOnExit});
+  DBGrid->SetOptionsEh({grid::dghFixed3D, grid::dghResizeWholeRightPart, grid::dghHighlightFocus,
+                        grid::dghClearSelection, grid::dghFitRowHeightToText,
+                        grid::dghAutoSortMarking, grid::dghMultiSortMarking,
+                        grid::dghDblClickOptimizeColWidth, grid::dghDialogFind,
+                        grid::dghShowRecNo, grid::dghColumnResize, grid::dghExtendVertLines});
+  DBGrid->AllowedSelections = {grid::gstRectangle};
+  DBGrid->ColumnDefValues.Title.TitleButton = true;
+  DBGrid->SortLocal = true;
+  DBGrid->STFilter().Local = true;
+  DBGrid->STFilter().InstantApply = true;
+  DBGrid->STFilter().FilterButtonDrawTime = grid::fbdtWhenRowHotEh;
+  DBGrid->SetIndicatorOptions({grid::gioShowRowIndicatorEh, grid::gioShowRecNoEh});
+  DBGrid->IndicatorParams().RecNoShowStep = 10;
+  DBGrid->SetEvenRowColor(0xF9F9F9);
+  DBGrid->SetRowHeight(4);
+  DBGrid->SetRowLines(1);
+  DBGrid->RowSizingAllowed = true;
+  DBGrid->Border.ExtendedDraw = false;
   DBGrid->SetTabOrder(2);
   DBGrid->OnAdvDrawDataCell = [this](grid::TCustomDBGridEh* sender, grid::TGridCoord cell,
                                      grid::TGridCoord areaCell, grid::TColumnEh* column,
@@ -144,6 +170,17 @@ void TfmMain::BuildLayout() {
                                      bool& processed) {
     DBGridAdvDrawDataCell(sender, cell, areaCell, column, rect, params, processed);
   };
+  DBGrid->OnApplyFilter = [this](TObject* s) { DBGridApplyFilter(s); };
+  DBGrid->OnCellMouseClick = [this](grid::TCustomDBGridEh* g, grid::TGridCoord cell,
+                                    TMouseButton button, TShiftState shift, int x, int y,
+                                    bool& processed) {
+    DBGridCellMouseClick(g, cell, button, shift, x, y, processed);
+  };
+  DBGrid->OnFillSTFilterListValues = [this](grid::TCustomDBGridEh* g, grid::TColumnEh* column,
+                                            TStrings& items, bool& processed) {
+    DBGridFillSTFilterListValues(g, column, items, processed);
+  };
+  DBGrid->OnSortMarkingChanged = [this](TObject* s) { DBGridSortMarkingChanged(s); };
 
   panInfo = new TPanel(this);
   panInfo->SetName(u"panInfo");
@@ -168,6 +205,38 @@ void TfmMain::BuildLayout() {
   PopupMenu1->SetName(u"PopupMenu1");
   DBGrid->SetPopupMenu(PopupMenu1);
   panInfo->SetPopupMenu(PopupMenu1);
+  // The two filter commands head the menu.
+  mnFilterCancel = new TMenuItem(this);
+  mnFilterCancel->SetName(u"mnFilterCancel");
+  mnFilterCancel->SetCaption(u"- Cancel Dataset Filter -");
+  mnFilterCancel->OnClick = [this](TObject* s) { mnFilterCancelClick(s); };
+  PopupMenu1->Items()->Insert(0, mnFilterCancel);
+  mnFilterValue = new TMenuItem(this);
+  mnFilterValue->SetName(u"mnFilterValue");
+  mnFilterValue->SetCaption(u"Filter Current Value");
+  mnFilterValue->OnClick = [this](TObject* s) { mnFilterValueClick(s); };
+  PopupMenu1->Items()->Insert(1, mnFilterValue);
+  auto menuItem = [this](TMenuItem*& item, const char16_t* name, const char16_t* caption,
+                         void (TfmMain::*click)(TObject*)) {
+    item = new TMenuItem(this);
+    item->SetName(name);
+    item->SetCaption(caption);
+    if (click) item->OnClick = [this, click](TObject* s) { (this->*click)(s); };
+    PopupMenu1->Items()->Add(item);
+  };
+  menuItem(mnColumnsFitText, u"mnColumnsFitText", u"Column Width to Text Width",
+           &TfmMain::mnColumnsFitTextClick);
+  menuItem(mnColumnsLongTo50Perc, u"mnColumnsLongTo50Perc", u"Long Columns to 50% of Grid Width",
+           &TfmMain::mnColumnsLongTo50PercClick);
+  mnColumnsLongTo50Perc->Tag = 50;
+  menuItem(mnColumnsLongTo25Perc, u"mnColumnsLongTo25Perc", u"Long Columns to 25% of Grid Width",
+           &TfmMain::mnColumnsLongTo50PercClick);
+  mnColumnsLongTo25Perc->Tag = 25;
+  menuItem(mnFixColumnsToWindow, u"mnFixColumnsToWindow", u"Auto Fit Columns to Window",
+           &TfmMain::mnFixColumnsToWindowClick);
+  menuItem(N1, u"N1", u"-", nullptr);
+  menuItem(mnCopyToClipboard, u"mnCopyToClipboard", u"Copy to Clipboard",
+           &TfmMain::mnCopyToClipboardClick);
 
   // The login tried first comes from the settings; the form's own values are the defaults.
   const settings::TSetupData defaults = settings::SetDefaultSettings();
@@ -183,6 +252,7 @@ void TfmMain::BuildLayout() {
   ZQuery1 = new data::TZQuery(this);
   ZQuery1->SetName(u"ZQuery1");
   ZQuery1->SetConnection(ZConnection1);
+  ZQuery1->AfterOpen = [this](data::TDataSet* ds) { ZQuery1AfterOpen(ds); };
 
   DataSource1 = new data::TDataSource(this);
   DataSource1->SetName(u"DataSource1");
@@ -261,12 +331,6 @@ void TfmMain::FormDestroy(TObject*) {
   ZQuery1->Close();
   if (SLTablesList) SLTablesList->Free();
   SLTablesList = nullptr;
-}
-
-void TfmMain::DBGridAdvDrawDataCell(grid::TCustomDBGridEh*, grid::TGridCoord, grid::TGridCoord,
-                                    grid::TColumnEh*, const TRect&, grid::TColCellParamsEh&,
-                                    bool&) {
-  // The grid's own drawing for now; the null text and the current-row frame come here.
 }
 
 // The record count of the status line follows the search panel's filter.

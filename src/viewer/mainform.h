@@ -62,6 +62,14 @@ class TfmMain : public ui::TForm {
   ui::TPopupMenu* PopupMenu1 = nullptr;
   data::TZConnection* ZConnection1 = nullptr;
   data::TZQuery* ZQuery1 = nullptr;
+  ui::TMenuItem* mnFilterCancel = nullptr;
+  ui::TMenuItem* mnFilterValue = nullptr;
+  ui::TMenuItem* mnColumnsFitText = nullptr;
+  ui::TMenuItem* mnColumnsLongTo50Perc = nullptr;
+  ui::TMenuItem* mnColumnsLongTo25Perc = nullptr;
+  ui::TMenuItem* mnFixColumnsToWindow = nullptr;
+  ui::TMenuItem* N1 = nullptr;
+  ui::TMenuItem* mnCopyToClipboard = nullptr;
 
   // --- Event handlers ---
   void FormCreate(ui::TObject* Sender);
@@ -76,6 +84,21 @@ class TfmMain : public ui::TForm {
                              const ui::TRect& ARect, grid::TColCellParamsEh& Params,
                              bool& Processed);
   void SearchPanelUpdateModified(ui::TObject* Sender);
+  // Filtering and sorting (filtering.cpp).
+  void mnFilterValueClick(ui::TObject* Sender);
+  void mnFilterCancelClick(ui::TObject* Sender);
+  void DBGridCellMouseClick(grid::TCustomDBGridEh* Grid, grid::TGridCoord Cell,
+                            ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y,
+                            bool& Processed);
+  void DBGridFillSTFilterListValues(grid::TCustomDBGridEh* Sender, grid::TColumnEh* Column,
+                                    ui::TStrings& Items, bool& Processed);
+  void DBGridApplyFilter(ui::TObject* Sender);
+  void DBGridSortMarkingChanged(ui::TObject* Sender);
+  void ZQuery1AfterOpen(data::TDataSet* DataSet);
+  void mnColumnsFitTextClick(ui::TObject* Sender);
+  void mnColumnsLongTo50PercClick(ui::TObject* Sender);
+  void mnFixColumnsToWindowClick(ui::TObject* Sender);
+  void mnCopyToClipboardClick(ui::TObject* Sender);
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;

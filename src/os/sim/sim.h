@@ -2,6 +2,8 @@
 // read back what it was asked to do.
 #pragma once
 
+#include <vector>
+
 #include "os/os.h"
 // Windows, messages, input, focus, message boxes, modal loops, painting, the event log.
 #include "os/sim/desktop.h"
@@ -18,5 +20,16 @@ void SetModuleFolder(const String& folder);
 // The folder that SetDllDirectory recorded last (empty after a reset). LoadLibrary of a bare
 // file name looks in that folder first, as the Windows DLL search does.
 String DllDirectory();
+
+// The clipboard, which outlives windows and Reset as the system's does.
+// What is on it, in the order it was put, and the window that put it (0: the library's own).
+std::vector<ClipboardItem> ClipboardContents();
+Handle ClipboardOwner();
+// How often os::SetClipboardData opened the clipboard since ClearClipboard.
+int ClipboardOpenCount();
+// Empties the clipboard, forgets its owner and the count, and releases it (SetClipboardBusy).
+void ClearClipboard();
+// Another program holds the clipboard open: opening it fails until it is released.
+void SetClipboardBusy(bool busy);
 
 }  // namespace os::sim

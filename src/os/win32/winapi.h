@@ -28,6 +28,7 @@
 #undef LoadLibrary
 #undef MessageBox
 #undef PostMessage
+#undef RegisterClipboardFormat
 #undef SendMessage
 #undef SetDllDirectory
 #undef SetWindowLongPtr
