@@ -44,9 +44,13 @@ TfmMain::TfmMain(os::Handle ParentWnd, const String& FileName, std::uintptr_t& H
 TfmMain::~TfmMain() {
   // The components go after this object's own fields: nothing may call back into it then.
   if (ApplicationEvents1) ApplicationEvents1->OnException = nullptr;
+  OnKeyDown = nullptr;
+  if (Label1) Label1->OnMouseEnter = Label1->OnMouseLeave = nullptr;
+  if (edQuery) edQuery->OnKeyPress = nullptr;
   if (ZQuery1) ZQuery1->AfterOpen = nullptr;
   if (DBGrid) {
     DBGrid->OnAdvDrawDataCell = nullptr;
+    DBGrid->OnKeyDown = nullptr;
     DBGrid->SearchPanelControl().FindEditor()->OnUpdateModified = nullptr;
     DBGrid->OnApplyFilter = nullptr;
     DBGrid->OnCellMouseClick = nullptr;
@@ -68,6 +72,7 @@ void TfmMain::BuildLayout() {
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
   SetKeyPreview(true);
+  OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) { FormKeyDown(s, key, shift); };
   SetClientWidth(701);
   SetClientHeight(446);
 
@@ -99,6 +104,8 @@ void TfmMain::BuildLayout() {
   Label1->SetLeft(49);
   Label1->SetTop(4);
   Label1->SetCursor(crHandPoint);
+  Label1->OnMouseEnter = [this](TObject* s) { Label1MouseEnter(s); };
+  Label1->OnMouseLeave = [this](TObject* s) { Label1MouseLeave(s); };
 
   comboTables = new TComboBox(this);
   comboTables->SetName(u"comboTables");
@@ -125,6 +132,7 @@ void TfmMain::BuildLayout() {
   edQuery->SetAnchors({akLeft, akTop, akRight});
   edQuery->SetText(u"select");
   edQuery->SetTabOrder(2);
+  edQuery->OnKeyPress = [this](TObject* s, char16_t& key) { edQueryKeyPress(s, key); };
 
   lbxTables = new TListBox(this);
   lbxTables->SetName(u"lbxTables");
@@ -171,6 +179,9 @@ void TfmMain::BuildLayout() {
     DBGridAdvDrawDataCell(sender, cell, areaCell, column, rect, params, processed);
   };
   DBGrid->OnApplyFilter = [this](TObject* s) { DBGridApplyFilter(s); };
+  DBGrid->OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) {
+    DBGridKeyDown(s, key, shift);
+  };
   DBGrid->OnCellMouseClick = [this](grid::TCustomDBGridEh* g, grid::TGridCoord cell,
                                     TMouseButton button, TShiftState shift, int x, int y,
                                     bool& processed) {

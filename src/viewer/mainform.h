@@ -95,6 +95,12 @@ class TfmMain : public ui::TForm {
   void DBGridApplyFilter(ui::TObject* Sender);
   void DBGridSortMarkingChanged(ui::TObject* Sender);
   void ZQuery1AfterOpen(data::TDataSet* DataSet);
+  // Keys (keys.cpp).
+  void FormKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBGridKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void edQueryKeyPress(ui::TObject* Sender, char16_t& Key);
+  void Label1MouseEnter(ui::TObject* Sender);
+  void Label1MouseLeave(ui::TObject* Sender);
   void mnColumnsFitTextClick(ui::TObject* Sender);
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
   void mnFixColumnsToWindowClick(ui::TObject* Sender);
