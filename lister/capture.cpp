@@ -131,16 +131,10 @@ COLORREF WindowPixels::At(int x, int y) const {
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-bool ReadWindowPixels(HWND wnd, WindowPixels& out) {
-  RECT r{};
-  if (!::IsWindow(wnd) || !::GetWindowRect(wnd, &r)) return false;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
-  // Whatever waits to be painted is painted first.
-  ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const bool desktop = std::getenv("TW_CAPTURE_DESKTOP") != nullptr;
-  HDC src = desktop ? ::GetDC(nullptr) : ::GetDCEx(wnd, nullptr, DCX_WINDOW | DCX_CACHE);
-  if (!src) return false;
+namespace {
+
+// Copies a w x h area at (x, y) of the device context `src` into `out`.
+bool CopyPixels(HDC src, int x, int y, int w, int h, WindowPixels& out) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = w;
@@ -154,7 +148,7 @@ bool ReadWindowPixels(HWND wnd, WindowPixels& out) {
   bool ok = false;
   if (dib && mem && bits) {
     HGDIOBJ old = ::SelectObject(mem, dib);
-    ok = ::BitBlt(mem, 0, 0, w, h, src, desktop ? r.left : 0, desktop ? r.top : 0, SRCCOPY) != FALSE;
+    ok = ::BitBlt(mem, 0, 0, w, h, src, x, y, SRCCOPY) != FALSE;
     ::GdiFlush();
     if (ok) {
       out.width = w;
@@ -166,16 +160,20 @@ bool ReadWindowPixels(HWND wnd, WindowPixels& out) {
   }
   if (mem) ::DeleteDC(mem);
   if (dib) ::DeleteObject(dib);
-  ::ReleaseDC(desktop ? nullptr : wnd, src);
   return ok;
 }
 
-bool SaveWindowPng(HWND wnd, const os::String& path, std::string* error) {
-  WindowPixels img;
-  if (!ReadWindowPixels(wnd, img)) {
-    if (error) *error = "cannot read the window's pixels";
-    return false;
-  }
+bool ReadScreenPixels(WindowPixels& out) {
+  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+  if (w <= 0 || h <= 0) return false;
+  HDC src = ::GetDC(nullptr);
+  if (!src) return false;
+  const bool ok = CopyPixels(src, 0, 0, w, h, out);
+  ::ReleaseDC(nullptr, src);
+  return ok;
+}
+
+bool WritePng(const WindowPixels& img, const os::String& path, std::string* error) {
   const std::string png = EncodePng(img);
   FILE* f = OpenForWriting(path);
   if (!f) {
@@ -186,6 +184,41 @@ bool SaveWindowPng(HWND wnd, const os::String& path, std::string* error) {
   const bool closed = std::fclose(f) == 0;
   if (!(written && closed) && error) *error = "cannot write " + os::StringToUtf8(path);
   return written && closed;
+}
+
+}  // namespace
+
+bool ReadWindowPixels(HWND wnd, WindowPixels& out) {
+  RECT r{};
+  if (!::IsWindow(wnd) || !::GetWindowRect(wnd, &r)) return false;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  // Whatever waits to be painted is painted first.
+  ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const bool desktop = std::getenv("TW_CAPTURE_DESKTOP") != nullptr;
+  HDC src = desktop ? ::GetDC(nullptr) : ::GetDCEx(wnd, nullptr, DCX_WINDOW | DCX_CACHE);
+  if (!src) return false;
+  const bool ok = CopyPixels(src, desktop ? r.left : 0, desktop ? r.top : 0, w, h, out);
+  ::ReleaseDC(desktop ? nullptr : wnd, src);
+  return ok;
+}
+
+bool SaveScreenPng(const os::String& path, std::string* error) {
+  WindowPixels img;
+  if (!ReadScreenPixels(img)) {
+    if (error) *error = "cannot read the screen's pixels";
+    return false;
+  }
+  return WritePng(img, path, error);
+}
+
+bool SaveWindowPng(HWND wnd, const os::String& path, std::string* error) {
+  WindowPixels img;
+  if (!ReadWindowPixels(wnd, img)) {
+    if (error) *error = "cannot read the window's pixels";
+    return false;
+  }
+  return WritePng(img, path, error);
 }
 
 }  // namespace lister

@@ -14,6 +14,9 @@ namespace lister {
 // Winelib also a Unix one. False, with a reason in `error`, when it cannot be read or written.
 bool SaveWindowPng(HWND wnd, const os::String& path, std::string* error = nullptr);
 
+// The whole screen (under Wine on a display of the tests' own: the virtual desktop).
+bool SaveScreenPng(const os::String& path, std::string* error = nullptr);
+
 // The colour of a pixel of the window, in window coordinates (0x00BBGGRR), read the same way.
 struct WindowPixels {
   int width = 0;

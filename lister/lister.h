@@ -13,6 +13,10 @@ struct Options {
   os::String file;        // the database to view
   os::String screenshot;  // a PNG of the window, once it has painted
   os::String journey;     // a scripted session to run (journeys.cpp)
+  os::String ini;         // the host's settings file handed to ListSetDefaultParams ("": a
+                          // file of that name in the temporary folder, which need not exist)
+  os::String login;       // how the "login" journey answers the login dialog (journeys.cpp)
+  int port = 0;           // the server port of connections through "localhost" (0: Firebird's)
   int exitAfter = 0;      // milliseconds; 0: runs until closed
   int width = 960;
   int height = 600;
@@ -22,13 +26,16 @@ struct Options {
 struct Session {
   HWND lister = nullptr;
   HWND viewer = nullptr;
+  bool loaded = false;            // ListLoadW has returned (with a window or without)
+  bool hadViewer = false;         // ... with a window
   bool closed = false;            // the Lister's window closed
   bool closedByEscape = false;    // ... because of the Esc key the viewer posted to it
   bool viewerGoneOnClose = false; // the viewer's window was gone once ListCloseWindow returned
 };
 
-// Starts the journey of that name on the running window: it drives the viewer from a timer
-// of the Lister's window. False when there is no journey of that name.
+// Starts the journey of that name on the Lister's window, before the file is loaded: it drives
+// the viewer (and the windows that loading brings up, such as the login dialog) from a timer
+// of that window. False when there is no journey of that name or its options are wrong.
 bool StartJourney(const os::String& name, Session& session, const Options& options);
 // Called once the message loop has ended; checks what only the end can tell. Returns the
 // program's exit code and prints "N passed, N failed".

@@ -6,6 +6,10 @@
 //     --exit-after MS    close the window after MS milliseconds
 //     --size WxH         the window's size (960x600)
 //     --journey NAME     run a scripted session and report "N passed, N failed"
+//     --login ANSWER     how the "login" journey answers the login dialog (journeys.cpp)
+//     --ini FILE         the settings file the Lister hands to the plug-in (its own
+//                        Tarnwick.ini, beside the program, wins when there is one)
+//     --port N           the port of database servers reached through "localhost"
 //
 // The program links the library's code (no DllMain under Winelib): it starts the library itself,
 // hands over the settings file name with ListSetDefaultParams, calls ListLoadW with the file
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/zconnection.h"
 #include "lister/capture.h"
 #include "lister/lister.h"
 #include "plugin/glue.h"
@@ -113,6 +118,22 @@ os::String AbsolutePath(const os::String& path) {
   return path;
 }
 
+// The settings file as the private-profile functions want it: a Unix name becomes the DOS
+// name Wine maps it to.
+os::String DosPath(const os::String& path) {
+#if defined(__WINE__)
+  if (!path.empty() && path[0] == u'/') {
+    const os::String full = AbsolutePath(path);
+    if (WCHAR* dos = wine_get_dos_file_name(os::StringToUtf8(full).c_str())) {
+      os::String out = os::win32::FromW(dos);
+      ::HeapFree(::GetProcessHeap(), 0, dos);
+      return out;
+    }
+  }
+#endif
+  return path;
+}
+
 bool ParseOptions(int argc, WCHAR** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const os::String arg = os::win32::FromW(argv[i]);
@@ -126,6 +147,17 @@ bool ParseOptions(int argc, WCHAR** argv, Options& o) {
       if (!value(o.screenshot)) return false;
     } else if (arg == u"--journey") {
       if (!value(o.journey)) return false;
+    } else if (arg == u"--login") {
+      if (!value(o.login)) return false;
+    } else if (arg == u"--ini") {
+      if (!value(o.ini) || o.ini.empty()) return false;
+    } else if (arg == u"--port") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const std::string digits = os::StringToUtf8(v);
+      const long port = std::strtol(digits.c_str(), &end, 10);
+      if (digits.empty() || *end != '\0' || port <= 0 || port > 65535) return false;
+      o.port = static_cast<int>(port);
     } else if (arg == u"--exit-after") {
       if (!value(v)) return false;
       o.exitAfter = std::atoi(os::StringToUtf8(v).c_str());
@@ -147,7 +179,7 @@ int Run(int argc, WCHAR** argv) {
   if (!ParseOptions(argc, argv, g_options)) {
     std::fprintf(stderr,
                  "usage: tarnwick-lister [--screenshot PNG] [--exit-after MS] [--size WxH] "
-                 "[--journey NAME] FILE\n");
+                 "[--journey NAME [--login ANSWER]] [--ini FILE] [--port N] FILE\n");
     return 2;
   }
 
@@ -157,11 +189,22 @@ int Run(int argc, WCHAR** argv) {
   params.size = sizeof params;
   params.PluginInterfaceVersionLow = 50;
   params.PluginInterfaceVersionHi = 2;
-  WCHAR temp[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  const std::string ini = os::StringToAnsi(os::win32::FromW(temp) + u"tarnwick-lister.ini");
+  os::String iniName = DosPath(g_options.ini);
+  if (iniName.empty()) {
+    WCHAR temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    iniName = os::win32::FromW(temp) + u"tarnwick-lister.ini";
+  }
+  const std::string ini = os::StringToAnsi(iniName);
+  if (ini.size() >= sizeof params.DefaultIniName || os::AnsiToString(ini) != iniName) {
+    Fail("the settings file's name does not fit the Lister's parameters: " + os::StringToUtf8(iniName));
+    return 2;
+  }
   ini.copy(params.DefaultIniName, sizeof params.DefaultIniName - 1);
   ListSetDefaultParams(&params);
+  // Connections through "localhost" (the embedded-library setting without a library) go to
+  // the server on this port.
+  if (g_options.port != 0) data::DefaultPort = g_options.port;
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -184,9 +227,19 @@ int Run(int argc, WCHAR** argv) {
   ::ShowWindow(wnd, SW_SHOWNORMAL);
   ::UpdateWindow(wnd);
 
+  // The journey starts first: loading may bring up windows of its own (the login dialog, an
+  // error box), whose message loops run the journey's timer.
+  if (!g_options.journey.empty() && !StartJourney(g_options.journey, g_session, g_options)) {
+    Fail("no journey " + os::StringToUtf8(g_options.journey) + " with these options");
+    ::DestroyWindow(wnd);
+    return 2;
+  }
+
   os::String file = g_options.file;
   HWND viewer = static_cast<HWND>(ListLoadW(wnd, file.data(), 0));
   g_session.viewer = viewer;
+  g_session.loaded = true;
+  g_session.hadViewer = viewer != nullptr;
   if (viewer) {
     RECT client{};
     ::GetClientRect(wnd, &client);
@@ -200,11 +253,6 @@ int Run(int argc, WCHAR** argv) {
   if (!g_options.screenshot.empty() && g_options.journey.empty())
     ::SetTimer(wnd, kScreenshotTimer, 800, nullptr);
   if (g_options.exitAfter > 0) ::SetTimer(wnd, kExitTimer, static_cast<UINT>(g_options.exitAfter), nullptr);
-  if (!g_options.journey.empty() && !StartJourney(g_options.journey, g_session, g_options)) {
-    Fail("no journey " + os::StringToUtf8(g_options.journey));
-    ::DestroyWindow(wnd);
-    return 2;
-  }
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -9,25 +9,38 @@
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
 #  - lister-browse / lister-query / lister-escape: tarnwick-lister, the Winelib Lister, runs
 #    user sessions against a sample database made by the embedded Firebird engine (pictures:
-#    build-wine/lister-*.png).
+#    build-wine/lister-*.png);
+#  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
+#    test Firebird server, which refuses the viewer's login, and runs tarnwick-lister's "login"
+#    journey against it: the login dialog comes up, is answered with a password, Cancel, Esc
+#    and too long or non-ASCII names (pictures: build-wine/lister-login-*.png).
 # Builds what is missing first (scripts/cross.sh, build-winelib). The Wine prefix lives in
 # build-wine/ and is made once; later runs reuse it.
 #
 #   bash scripts/wine-tests.sh
 # TW_WINE32=0 leaves out the 32-bit runs (and the i386 packages they need); TW_JOURNEYS names
-# the lister sessions to run ("browse query escape").
+# the lister sessions to run ("browse query escape"); TW_LOGIN=0 leaves out lister-login, whose
+# test program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
 journeys=${TW_JOURNEYS-browse query escape}
+with_login=${TW_LOGIN:-1}
+native=${TW_NATIVE_BUILD:-build}
 source scripts/wine-env.sh
 trap tw_wine_cleanup EXIT
 
 if ((with32)); then tw_wine_packages 32; else tw_wine_packages; fi
 bash scripts/cross.sh
 tw_winelib_build tw_win_ostest tw_win_peerstest tarnwick-lister
+if ((with_login)); then
+  if [[ ! -f $native/build.ninja ]]; then
+    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$native" -j "${TW_JOBS:-4}" --target test_winjourney
+fi
 
 state=$root/build-wine
 rm -rf "$state/scratch"
@@ -69,6 +82,11 @@ for journey in $journeys; do
   run "lister-$journey" build-winelib/tarnwick-lister.exe --journey "$journey" \
     --screenshot "$state/lister-$journey.png" "$state/sample.fdb"
 done
+if ((with_login)); then
+  rm -f "$state"/lister-login-*.png
+  run lister-login env TW_LISTER="$root/build-winelib/tarnwick-lister.exe" TW_SCREENSHOTS="$state" \
+    "$native/test_winjourney"
+fi
 
 if ((${#failures[@]})); then
   echo "Wine tests FAILED: ${failures[*]}"
