@@ -11,4 +11,4 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 # The Windows deliverables (export and import tables checked), the Wine smoke tests of both
 # DLLs, the native platform's checks and the tarnwick-lister journeys under Xvfb.
-TW_JOURNEYS="browse query" bash scripts/wine-tests.sh
+bash scripts/wine-tests.sh
