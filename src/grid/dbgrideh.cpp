@@ -1218,7 +1218,9 @@ void TCustomDBGridEh::FitColumns(const std::vector<TColumnEh*>& cols, int CheckR
   };
   std::vector<Fit> fits;
   for (TColumnEh* col : cols) {
-    int w = MeasureWidth(col->title_.font_, col->title_.caption_) + 2 * kTextIndent;
+    // The title's text sits inside its raised frame (a pixel at each side) and left of the
+    // sort marker's room.
+    int w = MeasureWidth(col->title_.font_, col->title_.caption_) + 2 * kTextIndent + 2;
     if (col->title_.SortMarker() != smNoneEh) w += kMarkerWidth;
     const bool capped = col->maxWidth_ > 0 && w >= col->maxWidth_;
     fits.push_back({col, col->Field(), w, capped});

@@ -146,7 +146,8 @@ TEST_F(WidthFitTest, TitleWiderThanEveryValueAndMemoPlaceholderWhenMemosAreNotDr
   Open("select NAME as \"TITLE LONGER THAN ANY NAME HERE\", MEMO from NUMS where ID < 10");
   grid->OptimizeAllColsWidth(-1, 0);
   const os::FontSpec font = grid->Font().Spec();
-  EXPECT_EQ(grid->Columns()[0]->Width(), os::TextWidth(font, u"TITLE LONGER THAN ANY NAME HERE") + 4);
+  // A title takes its text, the indents and its raised frame; a value its text and the indents.
+  EXPECT_EQ(grid->Columns()[0]->Width(), os::TextWidth(font, u"TITLE LONGER THAN ANY NAME HERE") + 6);
   EXPECT_EQ(grid->Columns()[1]->Width(), os::TextWidth(font, u"(MEMO)") + 4);
   grid->SetDrawMemoText(true);
   grid->OptimizeAllColsWidth(-1, 0);

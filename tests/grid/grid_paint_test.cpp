@@ -339,3 +339,23 @@ TEST_F(PaintTest, FilterRowUnderOrInTheTitles) {
 
 }  // namespace
 }  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// A column fitted to its title shows the whole title, also with end ellipsis on and a sort
+// marker in it: the fit counts the title's raised frame and the marker's room.
+TEST_F(PaintTest, FittedTitlesShowWhole) {
+  Open("select ID, NAME from NUMS");
+  for (int i = 0; i < grid->Columns().Count(); ++i) grid->Columns()[i]->SetEndEllipsis(true);
+  grid->Columns()[1]->Title().SetCaption(u"A RATHER LONG TITLE");
+  grid->Columns()[0]->Title().SetSortMarker(smUpEh);
+  grid->OptimizeAllColsWidth(-1, 0);
+  const auto canvas = Paint();
+  EXPECT_EQ(TextsIn(*canvas, grid->CellRect(1, 0)), std::vector<std::string>{"ID"});
+  EXPECT_EQ(TextsIn(*canvas, grid->CellRect(2, 0)),
+            std::vector<std::string>{"A RATHER LONG TITLE"});
+}
+
+}  // namespace
+}  // namespace gridtest
