@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "os/text.h"
 #include "ui/sysutils.h"
 
 namespace data {
@@ -93,65 +94,20 @@ inline unsigned char AsciiFold(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// Reads the code point at p[i]; an ill-formed byte reads as kInvalidBase + the byte, one byte
+// Reads the code point at s[i]; an ill-formed byte reads as kInvalidBase + the byte, one byte
 // long. Returns the length.
 inline std::size_t Decode(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  std::size_t len;
-  char32_t c, min;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    cp = kInvalidBase + b0;
-    return 1;
-  }
-  if (i + len > s.size()) {
-    cp = kInvalidBase + b0;
-    return 1;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      cp = kInvalidBase + b0;
-      return 1;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    cp = kInvalidBase + b0;
-    return 1;
-  }
-  cp = c;
-  return len;
+  if (const std::size_t len = os::DecodeUtf8At(s, i, cp)) return len;
+  cp = kInvalidBase + static_cast<unsigned char>(s[i]);
+  return 1;
 }
 
 // Appends the UTF-8 of a code point; an ill-formed byte goes back as the byte itself.
 inline void Encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < kInvalidBase) {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
+  if (cp < kInvalidBase)
+    os::AppendUtf8(cp, out);
+  else
     out.push_back(static_cast<char>(cp - kInvalidBase));
-  }
 }
 
 inline char32_t FoldAny(char32_t cp) {
