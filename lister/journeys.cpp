@@ -6,6 +6,10 @@
 //   query   a typed query shows its rows; a bad one shows the "Tarnwick Error" box, which is
 //           read and closed
 //   escape  Esc in the grid closes the Lister, and the viewer with it
+//   filter  CUSTOMERS filtered through a filter cell's native edit (Enter applies, Esc cancels
+//           every filter and leaves the viewer open), sorted by title clicks, filtered by a
+//           value with Alt + click and back; Ctrl+Shift+F opens the search panel, whose typed
+//           text moves to the record holding it
 //   login   (any database whose server refuses the login of the settings) the login dialog comes
 //           up while the file loads; --login says how the user answers it:
 //             open:PW     types PW over the preset password and presses Enter: the database
@@ -26,10 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 #include "dialogs/login.h"
+#include "grid/dbgrideh.h"
 #include "lister/capture.h"
 #include "lister/lister.h"
 #include "settings/settings.h"
@@ -370,6 +376,361 @@ std::vector<Step> Escape() {
          PostKey(::GetFocus(), VK_ESCAPE);
          return true;
        }},
+  };
+}
+
+// --- Filtering and sorting ----------------------------------------------------------------------
+
+// The grid's model behind its window, found through the library the Lister links; it tells
+// where the filter cells, titles and data cells lie and what the rows hold, so that the clicks
+// land where a user's would.
+grid::TCustomDBGridEh* GridModel(HWND wnd) {
+  return wnd ? dynamic_cast<grid::TCustomDBGridEh*>(ui::FindControl(os::win32::FromHwnd(wnd))) : nullptr;
+}
+
+struct GridWindows {
+  ViewerWindows w;
+  grid::TCustomDBGridEh* model = nullptr;
+};
+
+GridWindows RequireGrid() {
+  GridWindows g{Find(), nullptr};
+  if (!g.w.grid || !g.w.status) throw Abort{"the viewer lacks its grid or status line"};
+  g.model = GridModel(g.w.grid);
+  if (!g.model || !g.model->DataSet()) throw Abort{"the grid's window has no grid model with a dataset"};
+  return g;
+}
+
+int ColumnNamed(grid::TCustomDBGridEh* model, const String& name) {
+  for (int i = 0; i < model->Columns().Count(); ++i)
+    if (model->Columns()[i]->FieldName() == name) return i;
+  throw Abort{"no column " + U8(name)};
+}
+
+// The grid column of a column (the indicator counted).
+int GridCol(grid::TCustomDBGridEh* model, int colIndex) {
+  return colIndex + (model->IndicatorWidth() > 0 ? 1 : 0);
+}
+
+// The client rectangle of a record's cell in a column; empty when not in view.
+ui::TRect RecordCell(grid::TCustomDBGridEh* model, int colIndex, int recNo) {
+  return model->CellRect(GridCol(model, colIndex), model->TopRow() + recNo - model->TopRecNo());
+}
+
+// "Records: n/m" of the status line: n (-1 when the line does not hold it).
+int ShownRecords(const String& status) {
+  const String key = u"Records: ";
+  const std::size_t at = status.find(key);
+  if (at == String::npos) return -1;
+  int n = 0;
+  std::size_t i = at + key.size();
+  if (i >= status.size() || status[i] < u'0' || status[i] > u'9') return -1;
+  for (; i < status.size() && status[i] >= u'0' && status[i] <= u'9'; ++i) n = n * 10 + (status[i] - u'0');
+  return n;
+}
+
+// A left click at a client point, as the mouse delivers it: the move there, the press, the
+// release (the button state in wParam; Shift, Ctrl and Alt come from the key state).
+void PostClick(HWND wnd, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  ::PostMessageW(wnd, WM_MOUSEMOVE, 0, at);
+  ::PostMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(wnd, WM_LBUTTONUP, 0, at);
+}
+
+void PostClickIn(HWND wnd, const ui::TRect& r) {
+  PostClick(wnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Modifier keys held down: the thread's key state, which GetKeyState reports while the posted
+// click or key is handled. The keys go up again once the journey's next step runs (timer
+// messages come after every posted message).
+void HoldKeys(std::initializer_list<int> keys) {
+  BYTE state[256];
+  ::GetKeyboardState(state);
+  for (int vk : {VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL, VK_MENU, VK_LMENU}) state[vk] = 0;
+  for (int vk : keys) {
+    state[vk] = 0x80;
+    if (vk == VK_SHIFT) state[VK_LSHIFT] = 0x80;
+    if (vk == VK_CONTROL) state[VK_LCONTROL] = 0x80;
+    if (vk == VK_MENU) state[VK_LMENU] = 0x80;
+  }
+  ::SetKeyboardState(state);
+}
+
+void ReleaseKeys() { HoldKeys({}); }
+
+bool KeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
+
+// Makes sure the windows have painted before a picture is taken.
+void PaintNow() { ::RedrawWindow(g_session->lister, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+String DescribeFocus() {
+  HWND focus = ::GetFocus();
+  return focus ? os::Utf8ToString(ClassOf(focus)) + u" \"" + TextOf(focus) + u"\"" : String(u"nothing");
+}
+
+// The texts of a column on the records on show, for the messages.
+std::string ColumnTexts(grid::TCustomDBGridEh* model, int colIndex) {
+  std::string out;
+  const int n = model->DataSet()->RecordCount();
+  for (int r = 1; r <= n; ++r) out += (r > 1 ? ", " : "") + U8(model->Columns()[colIndex]->DisplayTextAt(r));
+  return out;
+}
+
+// The CUSTOMERS rows, those of NAME's filter "%an%" (Ana Ribeiro, Chiara Bianchi, Émilie Durand,
+// Hiroshi Tanaka) and those of Portugal.
+constexpr int kAll = 12, kNameMatches = 4, kPortugal = 3;
+
+std::vector<Step> Filter() {
+  const String nameFilter = u"%an%";
+  auto filterEdit = std::make_shared<HWND>(nullptr);
+  auto portugalRecNo = std::make_shared<int>(0);
+  return {
+      Opened(),
+      {"CUSTOMERS shows its 12 rows under a filter row",
+       [] {
+         const GridWindows g = RequireGrid();
+         const String status = TextOf(g.w.status);
+         if (!Contains(TextOf(g.w.edit), u"CUSTOMERS"))
+           throw Abort{"the first table is not CUSTOMERS: " + U8(TextOf(g.w.edit))};
+         CHECK_MSG(ShownRecords(status) == kAll, U8(status));
+         CHECK(g.model->STFilter().Visible());
+         CHECK_EQ(g.model->DataSet()->RecordCount(), kAll);
+         return true;
+       }},
+      {"the user clicks NAME's filter cell",
+       [] {
+         const GridWindows g = RequireGrid();
+         const int name = ColumnNamed(g.model, u"NAME");
+         ui::TRect cell = g.model->FilterCellRect(name);
+         if (cell.Empty()) throw Abort{"NAME's filter cell is not in view"};
+         const ui::TRect button = g.model->FilterButtonRect(name);
+         if (!button.Empty()) cell.right = button.left;  // the text part, not the drop-down button
+         PostClickIn(g.w.grid, cell);
+         return true;
+       }},
+      {"a native edit lies over the cell and has the focus",
+       [filterEdit, nameFilter] {
+         const GridWindows g = RequireGrid();
+         HWND focus = ::GetFocus();
+         if (!focus || ClassOf(focus) != "Edit" || ::GetParent(focus) != g.w.grid) return false;
+         *filterEdit = focus;
+         const int name = ColumnNamed(g.model, u"NAME");
+         CHECK_EQ(g.model->FilterEditColumn(), name);
+         CHECK(g.model->FilterEditor() && os::win32::ToHwnd(g.model->FilterEditor()->Handle()) == focus);
+         CHECK(::IsWindowVisible(focus));
+         // The edit's place in the grid's client area: inside the filter cell.
+         RECT r{};
+         ::GetWindowRect(focus, &r);
+         ::MapWindowPoints(nullptr, g.w.grid, reinterpret_cast<POINT*>(&r), 2);
+         const ui::TRect cell = g.model->FilterCellRect(name);
+         CHECK_MSG(r.left >= cell.left && r.top >= cell.top && r.right <= cell.right && r.bottom <= cell.bottom &&
+                       r.right - r.left > cell.Width() / 2,
+                   "edit at " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+                       "," + std::to_string(r.bottom) + ", cell " + std::to_string(cell.left) + "," +
+                       std::to_string(cell.top) + "-" + std::to_string(cell.right) + "," + std::to_string(cell.bottom));
+         for (char16_t ch : nameFilter) ::PostMessageW(focus, WM_CHAR, ch, 1);
+         return true;
+       }},
+      {"the typed text is in the edit; the user presses Enter",
+       [filterEdit, nameFilter] {
+         RequireGrid();
+         const String text = TextOf(*filterEdit);
+         CHECK_EQ(text, nameFilter);
+         if (text != nameFilter) throw Abort{"the filter cell holds \"" + U8(text) + "\""};
+         CHECK_EQ(::GetFocus(), *filterEdit);
+         PostKey(*filterEdit, VK_RETURN);
+         return true;
+       }},
+      {"the status line counts the 4 matching rows",
+       [filterEdit, nameFilter] {
+         const GridWindows g = RequireGrid();
+         const String status = TextOf(g.w.status);
+         if (ShownRecords(status) == kAll) return false;
+         CHECK_MSG(ShownRecords(status) == kNameMatches && Contains(status, u"Records: 4/12,"), U8(status));
+         const int name = ColumnNamed(g.model, u"NAME");
+         CHECK_EQ(g.model->DataSet()->RecordCount(), kNameMatches);
+         CHECK_MSG(ColumnTexts(g.model, name) == "Ana Ribeiro, Chiara Bianchi, \xc3\x89milie Durand, Hiroshi Tanaka",
+                   ColumnTexts(g.model, name));
+         // The cell stays open with its text; the column holds it.
+         CHECK_EQ(::GetFocus(), *filterEdit);
+         CHECK_EQ(TextOf(*filterEdit), nameFilter);
+         CHECK_EQ(g.model->Columns()[name]->STFilter.ExpressionStr, nameFilter);
+         // The mouse over the filter row shows the drop-down buttons in the picture.
+         const ui::TRect cell = g.model->FilterCellRect(ColumnNamed(g.model, u"CITY"));
+         ::PostMessageW(g.w.grid, WM_MOUSEMOVE, 0,
+                        MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+         return true;
+       }},
+      {"picture: the filter row with the typed text, the 4 rows",
+       [] {
+         PaintNow();
+         SaveScreenshot();
+         return true;
+       }},
+      {"the user presses Esc in the filter cell",
+       [filterEdit] {
+         CHECK_EQ(::GetFocus(), *filterEdit);
+         PostKey(::GetFocus(), VK_ESCAPE);
+         return true;
+       }},
+      {"every filter is cancelled, all rows show, the viewer stays",
+       [] {
+         const GridWindows g = RequireGrid();
+         const String status = TextOf(g.w.status);
+         if (ShownRecords(status) != kAll) return false;
+         CHECK_MSG(Contains(status, u"Records: 12/12,"), U8(status));
+         CHECK(!g.model->FilterEditMode());
+         for (int i = 0; i < g.model->Columns().Count(); ++i)
+           CHECK_MSG(g.model->Columns()[i]->STFilter.ExpressionStr.empty(),
+                     U8(g.model->Columns()[i]->FieldName()) + ": " + U8(g.model->Columns()[i]->STFilter.ExpressionStr));
+         CHECK(!g.model->DataSet()->Filtered());
+         CHECK_MSG(::GetFocus() == g.w.grid, "the focus is in " + U8(DescribeFocus()));
+         return true;
+       }},
+      {"nothing went to the host",
+       [] {
+         CHECK(!g_session->closed && !g_session->closedByEscape);
+         CHECK(::IsWindow(g_session->viewer) && ::IsWindowVisible(g_session->viewer));
+         return true;
+       }},
+      {"the user clicks CITY's title",
+       [] {
+         const GridWindows g = RequireGrid();
+         PostClickIn(g.w.grid, g.model->CellRect(GridCol(g.model, ColumnNamed(g.model, u"CITY")), 0));
+         return true;
+       }},
+      {"CITY is sorted ascending: Aarhus first",
+       [] {
+         const GridWindows g = RequireGrid();
+         const int city = ColumnNamed(g.model, u"CITY");
+         const grid::TColumnEh* column = g.model->Columns()[city];
+         if (column->Title().SortMarker() == grid::smNoneEh) return false;
+         CHECK_EQ(static_cast<int>(column->Title().SortMarker()), static_cast<int>(grid::smUpEh));
+         CHECK_EQ(U8(g.model->DataSet()->SortedFields()), std::string("CITY ASC; "));
+         CHECK_MSG(column->DisplayTextAt(1) == u"Aarhus" && column->DisplayTextAt(kAll) == u"Uppsala",
+                   ColumnTexts(g.model, city));
+         CHECK_MSG(ShownRecords(TextOf(g.w.status)) == kAll, U8(TextOf(g.w.status)));
+         PostClickIn(g.w.grid, g.model->CellRect(GridCol(g.model, city), 0));
+         return true;
+       }},
+      {"a second click: descending, Uppsala first",
+       [] {
+         const GridWindows g = RequireGrid();
+         const int city = ColumnNamed(g.model, u"CITY");
+         const grid::TColumnEh* column = g.model->Columns()[city];
+         if (column->Title().SortMarker() != grid::smDownEh) return false;
+         CHECK_EQ(U8(g.model->DataSet()->SortedFields()), std::string("CITY DESC; "));
+         CHECK_MSG(column->DisplayTextAt(1) == u"Uppsala" && column->DisplayTextAt(kAll) == u"Aarhus",
+                   ColumnTexts(g.model, city));
+         for (int i = 0; i < g.model->Columns().Count(); ++i)
+           if (i != city)
+             CHECK_EQ(static_cast<int>(g.model->Columns()[i]->Title().SortMarker()), static_cast<int>(grid::smNoneEh));
+         PaintNow();
+         SaveScreenshotOf(g_session->lister, u"-sorted");
+         return true;
+       }},
+      {"the user Alt + clicks a COUNTRY cell holding Portugal",
+       [portugalRecNo] {
+         const GridWindows g = RequireGrid();
+         const int country = ColumnNamed(g.model, u"COUNTRY");
+         for (int r = 1; r <= g.model->DataSet()->RecordCount() && !*portugalRecNo; ++r)
+           if (g.model->Columns()[country]->DisplayTextAt(r) == u"Portugal") *portugalRecNo = r;
+         const ui::TRect cell = RecordCell(g.model, country, *portugalRecNo);
+         if (!*portugalRecNo || cell.Empty()) throw Abort{"no Portugal cell in view: " + ColumnTexts(g.model, country)};
+         HoldKeys({VK_MENU});
+         PostClickIn(g.w.grid, cell);
+         return true;
+       }},
+      {"the rows of Portugal show",
+       [] {
+         const bool alt = KeyHeld(VK_MENU);
+         ReleaseKeys();
+         CHECK_MSG(alt, "Alt was not down during the click");
+         const GridWindows g = RequireGrid();
+         const String status = TextOf(g.w.status);
+         if (ShownRecords(status) == kAll) return false;
+         CHECK_MSG(Contains(status, u"Records: 3/12,"), U8(status));
+         const int country = ColumnNamed(g.model, u"COUNTRY");
+         CHECK_EQ(U8(g.model->Columns()[country]->STFilter.ExpressionStr), std::string("'Portugal'"));
+         CHECK_EQ(g.model->DataSet()->RecordCount(), kPortugal);
+         CHECK_EQ(ColumnTexts(g.model, country), std::string("Portugal, Portugal, Portugal"));
+         // The sort stays.
+         CHECK_EQ(U8(g.model->DataSet()->SortedFields()), std::string("CITY DESC; "));
+         return true;
+       }},
+      {"the user Alt + clicks the current COUNTRY cell again",
+       [] {
+         const GridWindows g = RequireGrid();
+         const int country = ColumnNamed(g.model, u"COUNTRY");
+         const ui::TRect cell = RecordCell(g.model, country, g.model->DataSet()->RecNo());
+         if (cell.Empty()) throw Abort{"the current cell is not in view"};
+         HoldKeys({VK_MENU});
+         PostClickIn(g.w.grid, cell);
+         return true;
+       }},
+      {"the value filter is gone: 12 rows",
+       [] {
+         ReleaseKeys();
+         const GridWindows g = RequireGrid();
+         const String status = TextOf(g.w.status);
+         if (ShownRecords(status) != kAll) return false;
+         CHECK_MSG(Contains(status, u"Records: 12/12,"), U8(status));
+         CHECK(g.model->Columns()[ColumnNamed(g.model, u"COUNTRY")]->STFilter.ExpressionStr.empty());
+         return true;
+       }},
+      {"the user presses Ctrl+Shift+F in the grid",
+       [] {
+         const GridWindows g = RequireGrid();
+         CHECK_MSG(::GetFocus() == g.w.grid, "the focus is in " + U8(DescribeFocus()));
+         ::SetFocus(g.w.grid);
+         HoldKeys({VK_CONTROL, VK_SHIFT});
+         PostKey(g.w.grid, 'F');
+         return true;
+       }},
+      {"the search panel shows with its editor focused; the user types \"tanaka\"",
+       [] {
+         ReleaseKeys();
+         const GridWindows g = RequireGrid();
+         if (!g.model->SearchPanel().Visible()) return false;
+         grid::TDBGridSearchPanelTextEditEh* editor = g.model->SearchPanelControl().FindEditor();
+         CHECK(editor != nullptr);
+         if (!editor) return true;
+         HWND focus = ::GetFocus();
+         CHECK_MSG(focus && os::win32::ToHwnd(editor->Handle()) == focus && ClassOf(focus) == "Edit",
+                   "the focus is in " + U8(DescribeFocus()));
+         CHECK(::IsWindowVisible(os::win32::ToHwnd(editor->Handle())));
+         // The editor lies above the titles.
+         RECT r{};
+         ::GetWindowRect(focus, &r);
+         ::MapWindowPoints(nullptr, g.w.grid, reinterpret_cast<POINT*>(&r), 2);
+         const ui::TRect title = g.model->CellRect(GridCol(g.model, 0), 0);
+         CHECK_MSG(r.bottom <= title.top, "editor bottom " + std::to_string(r.bottom) + ", titles' top " +
+                                              std::to_string(title.top));
+         // From the first record on.
+         const int city = ColumnNamed(g.model, u"CITY");
+         CHECK_MSG(g.model->DataSet()->RecNo() != 0 && g.model->Columns()[city]->DisplayText() != u"Osaka",
+                   U8(g.model->Columns()[city]->DisplayText()));
+         for (char16_t ch : String(u"tanaka")) ::PostMessageW(focus, WM_CHAR, ch, 1);
+         return true;
+       }},
+      {"the current record is Hiroshi Tanaka's",
+       [] {
+         const GridWindows g = RequireGrid();
+         const int name = ColumnNamed(g.model, u"NAME");
+         HWND focus = ::GetFocus();
+         if (TextOf(focus) != u"tanaka") return false;
+         CHECK_EQ(U8(g.model->SearchPanel().SearchingText()), std::string("tanaka"));
+         CHECK_EQ(U8(g.model->Columns()[name]->DisplayText()), std::string("Hiroshi Tanaka"));
+         CHECK_MSG(ShownRecords(TextOf(g.w.status)) == kAll, U8(TextOf(g.w.status)));
+         const ui::TRect current = RecordCell(g.model, name, g.model->DataSet()->RecNo());
+         CHECK(!current.Empty());
+         PaintNow();
+         SaveScreenshotOf(g_session->lister, u"-search");
+         return true;
+       }},
+      Close(),
   };
 }
 
@@ -812,6 +1173,8 @@ bool StartJourney(const os::String& name, Session& session, const Options& optio
     g_journey.steps = Query();
   else if (name == u"escape")
     g_journey.steps = Escape();
+  else if (name == u"filter")
+    g_journey.steps = Filter();
   else if (name == u"login")
     g_journey.steps = Login(options.login);
   else

@@ -7,9 +7,9 @@
 #    loaded with dlopen);
 #  - peers64 / peers32 / peerswl: tw_win_peerstest drives forms of the class library over
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
-#  - lister-browse / lister-query / lister-escape: tarnwick-lister, the Winelib Lister, runs
-#    user sessions against a sample database made by the embedded Firebird engine (pictures:
-#    build-wine/lister-*.png);
+#  - lister-browse / lister-query / lister-escape / lister-filter: tarnwick-lister, the Winelib
+#    Lister, runs user sessions against a sample database made by the embedded Firebird engine
+#    (pictures: build-wine/lister-*.png);
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
 #    test Firebird server, which refuses the viewer's login, and runs tarnwick-lister's "login"
 #    journey against it: the login dialog comes up, is answered with a password, Cancel, Esc
@@ -19,14 +19,14 @@
 #
 #   bash scripts/wine-tests.sh
 # TW_WINE32=0 leaves out the 32-bit runs (and the i386 packages they need); TW_JOURNEYS names
-# the lister sessions to run ("browse query escape"); TW_LOGIN=0 leaves out lister-login, whose
-# test program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
+# the lister sessions to run ("browse query escape filter"); TW_LOGIN=0 leaves out lister-login,
+# whose test program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape}
+journeys=${TW_JOURNEYS-browse query escape filter}
 with_login=${TW_LOGIN:-1}
 native=${TW_NATIVE_BUILD:-build}
 source scripts/wine-env.sh
