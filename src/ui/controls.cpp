@@ -137,6 +137,23 @@ String StripAccel(const String& caption) {
   return out;
 }
 
+int AccelIndex(const String& caption) {
+  int stripped = 0;
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u'&') {
+      ++stripped;
+      continue;
+    }
+    if (caption[i + 1] == u'&') {
+      ++i;
+      ++stripped;
+      continue;
+    }
+    return stripped;
+  }
+  return -1;
+}
+
 bool IsAccel(char16_t ch, const String& caption) {
   const char16_t accel = AccelChar(caption);
   return accel != 0 && Upper(accel) == Upper(ch);

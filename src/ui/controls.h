@@ -95,6 +95,8 @@ TShiftState MouseShiftState(os::WParam wp);
 // caption without its '&' marks ("&&" stands for one '&').
 char16_t AccelChar(const String& caption);
 String StripAccel(const String& caption);
+// Where the accelerator character stands in StripAccel(caption); -1 when there is none.
+int AccelIndex(const String& caption);
 bool IsAccel(char16_t ch, const String& caption);
 
 // Margins around a control aligned with AlignWithMargins.

@@ -117,6 +117,16 @@ void TLabel::Paint() {
   if (alignment_ == taRightJustify) x = width_ - textWidth;
   if (alignment_ == taCenter) x = (width_ - textWidth) / 2;
   c.TextRect(TRect{0, 0, width_, height_}, x, 0, text);
+  // The accelerator letter is underlined, as Windows draws a label's "&" letter.
+  const int accel = showAccelChar_ && ellipsis_ == epNone ? AccelIndex(text_) : -1;
+  if (accel >= 0 && static_cast<std::size_t>(accel) < text.size()) {
+    const int left = x + c.TextWidth(text.substr(0, accel));
+    const int right = left + c.TextWidth(text.substr(accel, 1));
+    const int y = std::min(height_, c.TextHeight(text)) - 1;
+    c.Pen.Color = c.Font.Color();
+    c.MoveTo(left, y);
+    c.LineTo(right, y);
+  }
 }
 
 bool TLabel::DialogChar(char16_t ch) {

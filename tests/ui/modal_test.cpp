@@ -207,3 +207,33 @@ TEST_F(ModalTest, ModalResultSetByCodeEndsTheRun) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A label draws its accelerator letter underlined: a line under the "U" of "&User Name:" only,
+// and none under a label without one.
+TEST_F(ModalTest, LabelsUnderlineTheirAcceleratorLetter) {
+  auto* dialog = Keep(new TLoginLike(nullptr));
+  dialog->Show();
+  auto canvas = os::sim::Paint(dialog->Panel1->Handle());
+  const TLabel* label = dialog->Label1;
+  const int u = os::TextWidth(label->Font().Spec(), u"U");
+  std::vector<os::sim::DrawOp> lines;
+  for (const auto& op : canvas->Ops())
+    if (op.kind == os::sim::DrawOp::Line) lines.push_back(op);
+  int under = 0;
+  for (const auto& op : lines) {
+    if (op.points.size() != 2 || op.points[0].y != op.points[1].y) continue;
+    const int y = op.points[0].y;
+    if (y < label->Top() || y >= label->Top() + label->Height()) continue;
+    ++under;
+    EXPECT_EQ(op.points[0].x, label->Left());
+    EXPECT_EQ(op.points[1].x, label->Left() + u);
+  }
+  EXPECT_EQ(under, 1);
+  dialog->Hide();
+}
+
+}  // namespace
+}  // namespace uitest
