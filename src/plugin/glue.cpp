@@ -142,9 +142,9 @@ os::Handle LoadViewer(os::Handle parent, const ui::String& fileName) {
     // itself when the viewer gets it.
     if (IsTopLevelWindow(parent)) os::PostMessage(window, os::wmSetFocus, 0, 0);
     return window;
-  } catch (const ui::Exception&) {
+  } catch (...) {
     // The host takes 0 for "no viewer" and never closes this one: what was done is undone and
-    // the form goes now.
+    // the form goes now, whatever the error was (the exported function swallows it anyway).
     try {
       if (data) {
         if (window && os::IsWindow(window)) {
@@ -161,7 +161,7 @@ os::Handle LoadViewer(os::Handle parent, const ui::String& fileName) {
         ui::Application->RemoveComponent(form);
         form->Free();
       }
-    } catch (const ui::Exception&) {
+    } catch (...) {
     }
     return 0;
   }
@@ -186,7 +186,7 @@ void CloseViewerWindow(os::Handle window) {
     ui::Application->SetHandle(0);
     os::SetWindowLongPtr(window, os::gwlpWndProc, reinterpret_cast<os::LParam>(data->OldWndProc));
     data->Form->Free();
-  } catch (const ui::Exception&) {
+  } catch (...) {
     // The record goes all the same.
   }
   FreeRecord(data);

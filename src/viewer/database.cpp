@@ -192,8 +192,10 @@ bool TfmMain::OpenDatabase(const String& FileName) {
     return ok;
   } catch (const Exception& e) {
     OpenedDatabase.clear();
+    // The box belongs to this window, so that it is modal over the host's window too: the
+    // host must not close or reload the viewer while its load waits for the answer.
     if (SetupData.ShowOpenError && !dynamic_cast<const EAssertionFailed*>(&e))
-      Application->MessageBox(e.Message(), u"Tarnwick", os::mbOk | os::mbIconError);
+      os::MessageBox(Handle(), e.Message(), u"Tarnwick", os::mbOk | os::mbIconError);
     return ok;
   }
 }
@@ -208,17 +210,22 @@ void TfmMain::ConnectDatabase() {
     const String prefix = folder + os::PathDelimiter();
     String library = prefix + u"gds32.dll";
     if (!os::FileExists(library)) library = prefix + u"fbembed.dll";
-    if (os::FileExists(library)) {
-      os::SetDllDirectory(folder);
-      ZConnection1->SetLibraryLocation(library);
-      ZConnection1->SetHostName(String());
-    }
-    // Neither file: the library and host stay as they were (at first the default client
-    // library and the form's "localhost").
-  } else {
-    ZConnection1->SetLibraryLocation(String());
-    ZConnection1->SetHostName(String());
+    TryFinally(
+        [&] {
+          if (os::FileExists(library)) {
+            os::SetDllDirectory(folder);
+            ZConnection1->SetLibraryLocation(library);
+            ZConnection1->SetHostName(String());
+          }
+          // Neither file: the library and host stay as they were (at first the default client
+          // library and the form's "localhost").
+          ZConnection1->Connect();
+        },
+        [] { os::SetDllDirectory(String()); });
+    return;
   }
+  ZConnection1->SetLibraryLocation(String());
+  ZConnection1->SetHostName(String());
   TryFinally([&] { ZConnection1->Connect(); }, [] { os::SetDllDirectory(String()); });
 }
 

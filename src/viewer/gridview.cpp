@@ -45,7 +45,8 @@ void TfmMain::DBGridAdvDrawDataCell(grid::TCustomDBGridEh* Sender, grid::TGridCo
     // The cell's own record: the grid draws rows other than the current one.
     if (data::TField* field = Column->Field()) {
       const int recNo = Sender->TopRecNo() + Params.Row - Sender->TopRow();
-      if (field->IsNullAt(field->DataSet()->RowOfRecNo(recNo))) Params.Text = u"(null)";
+      const std::int64_t row = field->DataSet()->RowOfRecNo(recNo);
+      if (row >= 0 && field->IsNullAt(row)) Params.Text = u"(null)";
     }
   }
   if (!SetupData.GridRowHighlight) return;

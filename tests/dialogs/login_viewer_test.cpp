@@ -221,7 +221,17 @@ TEST_F(ViewerLogin, AMissingClientLibraryIsReportedAfterTheDialog) {
     os::sim::Reset();
     Settings(kServerRoad + (showOpenError ? "" : "ShowOpenError=0\n"));
     AnswerLoginDialog(seen, Types(FirebirdServer::kPassword));
-    EXPECT_EQ(Load(Host(), path), 0u);
+    // The box is the viewer window's own, so that it is modal over the host's window as well.
+    const os::Handle host = Host();
+    os::Handle ownersParent = 0;
+    os::sim::SetMessageBoxHandler([&](const os::sim::MessageBoxCall& call) {
+      ownersParent = os::GetParent(call.owner);
+      return os::idOk;
+    });
+    EXPECT_EQ(Load(host, path), 0u);
+    if (showOpenError) {
+      EXPECT_EQ(ownersParent, host);
+    }
     EXPECT_EQ(seen.shown, 1);
     EXPECT_EQ(U8(seen.databaseName), U8(path));
     EXPECT_EQ(U8(seen.user), "sysdba");
