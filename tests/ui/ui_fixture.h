@@ -15,6 +15,7 @@
 #include "ui/forms.h"
 #include "ui/menus.h"
 #include "ui/stdctrls.h"
+#include "main_like_layout.h"
 
 namespace uitest {
 
@@ -70,78 +71,7 @@ class TMainLike : public TForm {
 
   explicit TMainLike(os::Handle host) : TForm(nullptr, host) {
     BeginLayout();
-    SetBorderStyle(bsNone);
-    SetWindowState(wsMaximized);
-    SetCaption(u"Tarnwick");
-    Font().SetName(u"Tahoma");
-    Font().SetHeight(-14);
-    SetKeyPreview(true);
-    SetClientWidth(701);
-    SetClientHeight(446);
-
-    ScrollBox1 = new TScrollBox(this);
-    ScrollBox1->SetParent(this);
-    ScrollBox1->SetBounds(0, 0, 701, 446);
-    ScrollBox1->SetAlign(alClient);
-    ScrollBox1->SetBorderStyle(bsNone);
-    ScrollBox1->AutoScroll = false;
-
-    Panel1 = new TPanel(this);
-    Panel1->SetParent(ScrollBox1);
-    Panel1->SetBounds(3, 12, 695, 25);
-    Panel1->SetAlign(alTop);
-    Panel1->SetBevelOuter(bvNone);
-    Panel1->SetAlignWithMargins(true);
-    Panel1->Margins().SetBounds(3, 12, 3, 15);
-    Panel1->SetAutoSize(true);
-
-    Label1 = new TLabel(this);
-    Label1->SetParent(Panel1);
-    Label1->SetCaption(u"Table:");
-    Label1->SetAlignment(taRightJustify);
-    Label1->SetLeft(49);
-    Label1->SetTop(4);
-    Label1->SetCursor(crHandPoint);
-
-    comboTables = new TComboBox(this);
-    comboTables->SetParent(Panel1);
-    comboTables->SetBounds(94, 0, 190, 25);
-    comboTables->SetStyle(csDropDownList);
-    comboTables->SetDropDownCount(20);
-
-    btQuery = new TButton(this);
-    btQuery->SetParent(Panel1);
-    btQuery->SetBounds(303, 0, 66, 25);
-    btQuery->SetCaption(u"Query");
-    btQuery->SetDoubleBuffered(true);
-
-    edQuery = new TEdit(this);
-    edQuery->SetParent(Panel1);
-    edQuery->SetBounds(377, 0, 309, 25);
-    edQuery->SetAnchors({akLeft, akTop, akRight});
-    edQuery->SetText(u"select");
-
-    lbxTables = new TListBox(this);
-    lbxTables->SetParent(ScrollBox1);
-    lbxTables->SetBounds(0, 52, 169, 371);
-    lbxTables->SetAlign(alLeft);
-    lbxTables->SetItemHeight(17);
-    lbxTables->SetVisible(false);
-
-    DBGrid = new TGridStandIn(this);
-    DBGrid->SetParent(ScrollBox1);
-    DBGrid->SetBounds(169, 52, 532, 367);
-    DBGrid->SetAlign(alClient);
-
-    panInfo = new TPanel(this);
-    panInfo->SetParent(ScrollBox1);
-    panInfo->SetBounds(4, 424, 697, 17);
-    panInfo->SetAlign(alBottom);
-    panInfo->SetAlignment(taLeftJustify);
-    panInfo->SetBevelOuter(bvNone);
-    panInfo->SetCaption(u"Info");
-    panInfo->SetAlignWithMargins(true);
-    panInfo->Margins().SetBounds(4, 5, 0, 5);
+    testforms::LayOutLikeTheMainWindow<TGridStandIn>(*this);
 
     PopupMenu1 = new TPopupMenu(this);
     DBGrid->SetPopupMenu(PopupMenu1);
