@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "data/db.h"
 #include "data/zquery.h"
 #include "support/tempdb.h"
 
@@ -45,6 +47,23 @@ std::string DatabaseErrorOf(F&& f) {
   }
   ADD_FAILURE() << "no exception";
   return {};
+}
+
+// Records what a data link is told.
+class RecordingLink : public data::TDataLink {
+ public:
+  std::vector<std::string> events;
+
+ protected:
+  void ActiveChanged() override { events.push_back("active"); }
+  void DataSetChanged() override { events.push_back("changed"); }
+  void DataSetScrolled(int distance) override { events.push_back("scrolled " + std::to_string(distance)); }
+};
+
+inline std::string Joined(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v) out += (out.empty() ? "" : ", ") + s;
+  return out;
 }
 
 }  // namespace twtest

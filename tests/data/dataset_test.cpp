@@ -6,23 +6,6 @@
 namespace twtest {
 namespace {
 
-// Records what a data link is told.
-class RecordingLink : public data::TDataLink {
- public:
-  std::vector<std::string> events;
-
- protected:
-  void ActiveChanged() override { events.push_back("active"); }
-  void DataSetChanged() override { events.push_back("changed"); }
-  void DataSetScrolled(int distance) override { events.push_back("scrolled " + std::to_string(distance)); }
-};
-
-std::string Joined(const std::vector<std::string>& v) {
-  std::string out;
-  for (const auto& s : v) out += (out.empty() ? "" : ", ") + s;
-  return out;
-}
-
 class DataSet : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { db_ = new StandardDatabase(); }

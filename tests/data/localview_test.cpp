@@ -9,23 +9,6 @@
 namespace twtest {
 namespace {
 
-// Records what a data link is told.
-class RecordingLink : public data::TDataLink {
- public:
-  std::vector<std::string> events;
-
- protected:
-  void ActiveChanged() override { events.push_back("active"); }
-  void DataSetChanged() override { events.push_back("changed"); }
-  void DataSetScrolled(int distance) override { events.push_back("scrolled " + std::to_string(distance)); }
-};
-
-std::string Joined(const std::vector<std::string>& v) {
-  std::string out;
-  for (const auto& s : v) out += (out.empty() ? "" : ", ") + s;
-  return out;
-}
-
 // PEOPLE, in ID order (storage order of "order by ID"):
 //   ID NAME       BORN        SCORE   RATE  PRICE  STAMP                     TM          NOTE         PIC   OK
 //   1  Smith      1990-05-17  1.5     0.1   12.50  2020-03-06 14:05:09       10:15:30.1  first note   x00   true
