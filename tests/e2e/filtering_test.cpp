@@ -3,6 +3,7 @@
 // filter, the conversion errors of the filter cells, cancelling every filter, and sorting by
 // the title markers (skipped while Alt is held).
 #include "e2e_fixture.h"
+#include "grid/grid_actions.h"
 
 namespace e2e {
 namespace {
@@ -72,11 +73,8 @@ class Filtering : public ViewerTest {
     const auto at = s.find("Records: ");
     return at == std::string::npos ? s : s.substr(at + 9, s.find(',', at) - at - 9);
   }
-  void Reach(int col) {
-    const int indOff = 1;
-    if (grid->CellRect(col + indOff, 0).Empty() || grid->FilterButtonRect(col).Width() == 0) grid->SetLeftCol(col);
-  }
-  static os::Point Centre(const os::Rect& r) { return os::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  void Reach(int col) { gridactions::Reach(grid, col); }
+  static os::Point Centre(const os::Rect& r) { return gridactions::Centre(r); }
   // A click on the cell of a column in the record of that number (of the records on show).
   os::Point CellPoint(const std::string& name, int recNo) {
     f->ZQuery1->SetRecNo(recNo);
@@ -94,18 +92,8 @@ class Filtering : public ViewerTest {
     const os::Rect r = grid->CellRect(ColumnOf(name) + 1, 0);
     os::sim::Click(grid->Handle(), os::Point{r.left + 4, r.top + 4}, modifiers);
   }
-  void ClickFilterCell(const std::string& name) {
-    Reach(ColumnOf(name));
-    const os::Rect r = grid->FilterCellRect(ColumnOf(name));
-    ASSERT_FALSE(r.Empty()) << name;
-    os::sim::Click(grid->Handle(), os::Point{r.left + 3, (r.top + r.bottom) / 2});
-  }
-  void ClickFilterButton(const std::string& name) {
-    Reach(ColumnOf(name));
-    const os::Rect r = grid->FilterButtonRect(ColumnOf(name));
-    ASSERT_FALSE(r.Empty()) << name;
-    os::sim::Click(grid->Handle(), Centre(r));
-  }
+  void ClickFilterCell(const std::string& name) { gridactions::ClickFilterCell(grid, ColumnOf(name)); }
+  void ClickFilterButton(const std::string& name) { gridactions::ClickFilterButton(grid, ColumnOf(name)); }
   void TypeIntoFilterCell(const std::string& name, const std::string& text) {
     ClickFilterCell(name);
     os::sim::ReplaceText(grid->FilterEditor()->Handle(), W(text));

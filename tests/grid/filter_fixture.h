@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid_actions.h"
 #include "grid/grid_fixture.h"
 #include "ui/appevnts.h"
 
@@ -42,7 +43,7 @@ inline void MakePeopleTable() {
   (void)made;
 }
 
-inline os::Point Centre(const os::Rect& r) { return os::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+using gridactions::Centre;
 
 // Records the errors that reach the application's error handling, with whether the grid was in
 // filter-edit mode at that moment.
@@ -85,23 +86,9 @@ class FilterGridTest : public GridTest {
   std::string Expression(const std::string& name) {
     return U8(grid->Columns()[ColumnOf(name)]->STFilter.ExpressionStr);
   }
-  // Scrolls sideways to a column that is out of view, as the user would.
-  void Reach(int col) {
-    if (grid->FilterCellRect(col).Empty() || grid->FilterButtonRect(col).Width() == 0) grid->SetLeftCol(col);
-  }
-  // A click into a column's filter cell (left of its button), or on its button.
-  void ClickFilterCell(const std::string& name) {
-    Reach(ColumnOf(name));
-    const os::Rect r = grid->FilterCellRect(ColumnOf(name));
-    ASSERT_FALSE(r.Empty()) << name;
-    os::sim::Click(grid->Handle(), os::Point{r.left + 3, (r.top + r.bottom) / 2});
-  }
-  void ClickFilterButton(const std::string& name) {
-    Reach(ColumnOf(name));
-    const os::Rect r = grid->FilterButtonRect(ColumnOf(name));
-    ASSERT_FALSE(r.Empty()) << name;
-    os::sim::Click(grid->Handle(), Centre(r));
-  }
+  void Reach(int col) { gridactions::Reach(grid, col); }
+  void ClickFilterCell(const std::string& name) { gridactions::ClickFilterCell(grid, ColumnOf(name)); }
+  void ClickFilterButton(const std::string& name) { gridactions::ClickFilterButton(grid, ColumnOf(name)); }
   // A click on a column's title (the caption part).
   void ClickTitle(const std::string& name, unsigned modifiers = 0) {
     const int col = ColumnOf(name);
