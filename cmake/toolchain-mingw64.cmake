@@ -1,18 +1,5 @@
 # Cross build of the 64-bit Windows DLL with Debian's MinGW-w64 (package g++-mingw-w64-x86-64).
 #   cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake
-# The "-win32" thread variant: the library starts no threads, and this variant's runtime
-# needs no winpthread, so a static link leaves nothing but Windows' own DLLs to import.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TW_MINGW_TRIPLE x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${TW_MINGW_TRIPLE}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${TW_MINGW_TRIPLE}-g++-win32)
-set(CMAKE_RC_COMPILER ${TW_MINGW_TRIPLE}-windres)
-set(CMAKE_OBJDUMP ${TW_MINGW_TRIPLE}-objdump CACHE FILEPATH "objdump of the target")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TW_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)
