@@ -30,6 +30,7 @@
 #include <limits>
 
 #include "data/db.h"
+#include "data/fieldkind.h"
 
 namespace data {
 namespace {
@@ -213,15 +214,7 @@ double ParseDateTime(std::string_view bytes) {
 TField::TField(TDataSet* dataSet, int index, TFieldDesc desc, const Column* column)
     : dataSet_(dataSet), index_(index), desc_(std::move(desc)), column_(column) {}
 
-bool TField::IsBlob() const {
-  switch (desc_.type) {
-    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
-    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: case ftOraClob: case ftWideMemo:
-      return true;
-    default:
-      return false;
-  }
-}
+bool TField::IsBlob() const { return IsBlobType(desc_.type); }
 
 std::int64_t TField::CurrentRow() const { return dataSet_->CurrentRow(); }
 

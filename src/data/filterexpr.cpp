@@ -51,13 +51,9 @@ namespace {
 
 // --- Text helpers ---
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using os::IsAsciiDigit;
+using os::IsBlank;
+using os::TrimBlanks;
 
 bool ToAscii(std::u16string_view s, std::string& out) {
   out.clear();
@@ -69,8 +65,6 @@ bool ToAscii(std::u16string_view s, std::string& out) {
 }
 
 String FromAscii(std::string_view s) { return String(s.begin(), s.end()); }
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // --- Numbers ---
 
@@ -191,8 +185,8 @@ inline int CompareFloat15(double v, double lit15) {
 bool ReadDigits(std::u16string_view s, std::size_t& i, int minCount, int maxCount, int& value) {
   value = 0;
   int n = 0;
-  while (i < s.size() && IsDigit(s[i]) && n < maxCount) value = value * 10 + (s[i++] - u'0'), ++n;
-  return n >= minCount && !(i < s.size() && IsDigit(s[i]));
+  while (i < s.size() && IsAsciiDigit(s[i]) && n < maxCount) value = value * 10 + (s[i++] - u'0'), ++n;
+  return n >= minCount && !(i < s.size() && IsAsciiDigit(s[i]));
 }
 
 bool ParseDate(std::u16string_view s, std::size_t& i, std::int64_t& days) {
@@ -318,7 +312,7 @@ TFieldValue ConvertValue(std::u16string_view text, const TColumnInfo& column) {
     v.Text = String(text);
     return v;
   }
-  const std::u16string_view t = Trim(text);
+  const std::u16string_view t = TrimBlanks(text);
   std::string ascii;
   const bool isAscii = ToAscii(t, ascii);
   switch (column.Kind) {
@@ -379,10 +373,9 @@ String QuoteFilterText(std::u16string_view text) {
 }
 
 String QuoteFieldName(std::u16string_view name) {
-  bool plain = !name.empty() && !IsDigit(name[0]) && !IsKeyword(name);
+  bool plain = !name.empty() && !IsAsciiDigit(name[0]) && !IsKeyword(name);
   for (char16_t c : name)
-    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || IsDigit(c) || c == u'_' ||
-          c == u'$'))
+    if (!(os::IsAsciiAlnum(c) || c == u'_' || c == u'$'))
       plain = false;
   if (!name.empty() && name[0] == u'$') plain = false;
   if (plain) return String(name);
@@ -782,13 +775,13 @@ class Parser {
       default:
         break;
     }
-    if (IsDigit(c) || (c == u'.' && i_ + 1 < s_.size() && IsDigit(s_[i_ + 1]))) {
+    if (IsAsciiDigit(c) || (c == u'.' && i_ + 1 < s_.size() && IsAsciiDigit(s_[i_ + 1]))) {
       tok_.kind = Tok::Number;
-      while (i_ < s_.size() && (IsDigit(s_[i_]) || s_[i_] == u'.')) tok_.text += s_[i_++];
+      while (i_ < s_.size() && (IsAsciiDigit(s_[i_]) || s_[i_] == u'.')) tok_.text += s_[i_++];
       if (i_ < s_.size() && (s_[i_] == u'e' || s_[i_] == u'E')) {
         tok_.text += s_[i_++];
         if (i_ < s_.size() && (s_[i_] == u'+' || s_[i_] == u'-')) tok_.text += s_[i_++];
-        while (i_ < s_.size() && IsDigit(s_[i_])) tok_.text += s_[i_++];
+        while (i_ < s_.size() && IsAsciiDigit(s_[i_])) tok_.text += s_[i_++];
       }
       std::string ascii;
       DecimalNumber d;
@@ -806,8 +799,7 @@ class Parser {
   }
 
   static bool IsNameChar(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || IsDigit(c) || c == u'_' ||
-           c == u'$' || c >= 0x80;
+    return os::IsAsciiAlnum(c) || c == u'_' || c == u'$' || c >= 0x80;
   }
 
   std::unique_ptr<TFilterNode> ParseOr(int depth) {
@@ -942,7 +934,7 @@ class Parser {
     if (kind == TValueKind::vkInteger || kind == TValueKind::vkDecimal) {
       std::string ascii;
       DecimalNumber d;
-      if (lit.kind == Tok::Name || !ToAscii(Trim(lit.text), ascii) || !ParseNumber(ascii, d))
+      if (lit.kind == Tok::Name || !ToAscii(TrimBlanks(lit.text), ascii) || !ParseNumber(ascii, d))
         RaiseConvert(lit.text, kind == TValueKind::vkInteger ? u"integer value" : u"number", column);
       const Scaled s = ScaleTo(d, kind == TValueKind::vkDecimal ? column.Scale : 0);
       if (s.overflow || (s.inexact && s.q == INT64_MAX)) {

@@ -15,17 +15,17 @@ TLoginDialogProc LoginDialogProc = [](const String&, String&, String&) { return 
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+using os::IsAsciiDigit;
 
 // "major.minor" from the digits at `pos`; "" when there is no digit there.
 String VersionAt(const String& text, std::size_t pos) {
   std::size_t i = pos;
-  while (i < text.size() && IsDigit(text[i])) ++i;
+  while (i < text.size() && IsAsciiDigit(text[i])) ++i;
   if (i == pos) return {};
   String major = text.substr(pos, i - pos);
-  if (i + 1 < text.size() && text[i] == u'.' && IsDigit(text[i + 1])) {
+  if (i + 1 < text.size() && text[i] == u'.' && IsAsciiDigit(text[i + 1])) {
     std::size_t j = i + 1;
-    while (j < text.size() && IsDigit(text[j])) ++j;
+    while (j < text.size() && IsAsciiDigit(text[j])) ++j;
     return major + u"." + text.substr(i + 1, j - i - 1);
   }
   return major + u".0";
@@ -53,11 +53,11 @@ String ProductVersionFromServerVersion(const String& serverVersion) {
   for (std::size_t i = 0; i + 2 < serverVersion.size(); ++i) {
     const char16_t letter = serverVersion[i + 1];
     if (serverVersion[i] == u'-' && ((letter >= u'A' && letter <= u'Z')) &&
-        IsDigit(serverVersion[i + 2]))
+        IsAsciiDigit(serverVersion[i + 2]))
       return VersionAt(serverVersion, i + 2);
   }
   for (std::size_t i = 0; i < serverVersion.size(); ++i)
-    if (IsDigit(serverVersion[i])) return VersionAt(serverVersion, i);
+    if (IsAsciiDigit(serverVersion[i])) return VersionAt(serverVersion, i);
   return {};
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/fieldkind.h"
 #include "data/localview.h"
 #include "grid/filtersyntax.h"
 #include "os/os.h"
@@ -42,32 +43,6 @@ constexpr int kMinColumnWidth = 1;
 constexpr std::size_t kMaxShownChars = 2048;
 constexpr TColor kDataLineColor = ui::clSilver;
 constexpr TColor kFixedLineColor = ui::clBtnShadow;
-
-bool IsMemoType(data::TFieldType t) {
-  return t == data::ftMemo || t == data::ftFmtMemo || t == data::ftWideMemo;
-}
-
-bool IsBinaryBlobType(data::TFieldType t) {
-  switch (t) {
-    case data::ftBlob: case data::ftGraphic: case data::ftTypedBinary: case data::ftParadoxOle:
-    case data::ftDBaseOle: case data::ftOraBlob: case data::ftOraClob:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsNumericType(data::TFieldType t) {
-  switch (t) {
-    case data::ftSmallint: case data::ftInteger: case data::ftWord: case data::ftFloat:
-    case data::ftCurrency: case data::ftBCD: case data::ftAutoInc: case data::ftLargeint:
-    case data::ftFMTBcd: case data::ftLongWord: case data::ftShortint: case data::ftByte:
-    case data::ftExtended: case data::ftSingle:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Characters that a value of the type usually needs; long text types are held to 64 so that a
 // VARCHAR(32000) column does not start wider than the screen (the fit after an open corrects
@@ -455,7 +430,7 @@ void TCustomDBGridEh::BuildColumns() {
     auto onChange = std::move(title.font_.OnChange);
     title.font_.Assign(Font());
     title.font_.OnChange = std::move(onChange);
-    column->alignment_ = IsNumericType(f->DataType()) ? ui::taRightJustify : ui::taLeftJustify;
+    column->alignment_ = data::IsNumberType(f->DataType()) ? ui::taRightJustify : ui::taLeftJustify;
     column->width_ = DefaultColumnWidth(*column);
     columns_.items_.push_back(std::move(column));
   }
@@ -478,9 +453,9 @@ int TCustomDBGridEh::DefaultColumnWidth(const TColumnEh& column) const {
 
 String TCustomDBGridEh::CellText(const data::TField& field, std::int64_t row) const {
   const data::TFieldType t = field.DataType();
-  if (IsMemoType(t) && !drawMemoText_) return field.IsNullAt(row) ? u"(memo)" : u"(MEMO)";
+  if (data::IsMemoType(t) && !drawMemoText_) return field.IsNullAt(row) ? u"(memo)" : u"(MEMO)";
   if (t == data::ftGraphic) return field.IsNullAt(row) ? u"(graphic)" : u"(GRAPHIC)";
-  if (IsBinaryBlobType(t)) return field.IsNullAt(row) ? u"(blob)" : u"(BLOB)";
+  if (data::IsBinaryBlobType(t)) return field.IsNullAt(row) ? u"(blob)" : u"(BLOB)";
   return field.AsStringAt(row);
 }
 

@@ -38,11 +38,8 @@ using data::TColumnInfo;
 using data::TFieldValue;
 using data::TValueKind;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-bool IsWordChar(char16_t c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-         c == u'_' || c >= 0x80;
-}
+using os::IsBlank;
+bool IsWordChar(char16_t c) { return os::IsAsciiAlnum(c) || c == u'_' || c >= 0x80; }
 
 class CellParser {
  public:

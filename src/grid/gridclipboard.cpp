@@ -4,31 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "data/fieldkind.h"
 #include "os/os.h"
 #include "ui/clipbrd.h"
 
 namespace grid {
 namespace {
-
-bool IsNumberType(data::TFieldType t) {
-  switch (t) {
-    case data::ftSmallint:
-    case data::ftInteger:
-    case data::ftWord:
-    case data::ftFloat:
-    case data::ftCurrency:
-    case data::ftBCD:
-    case data::ftAutoInc:
-    case data::ftLargeint:
-    case data::ftFMTBcd:
-    case data::ftLongWord:
-    case data::ftShortint:
-    case data::ftByte:
-    case data::ftExtended:
-    case data::ftSingle: return true;
-    default: return false;
-  }
-}
 
 // "-12", "3.25", "1e+20": what a spreadsheet reads as a number whatever its locale. Anything
 // else ("inf", "1,5", an empty text) stays a string.
@@ -178,7 +159,7 @@ TGridCopyCells GridCopyCells(TCustomDBGridEh& grid, bool ForWholeGrid) {
     if (!c->Visible()) continue;
     columns.push_back(c);
     data::TField* f = c->Field();
-    cells.Columns.push_back({c->Title().Caption(), c->Width(), f && IsNumberType(f->DataType())});
+    cells.Columns.push_back({c->Title().Caption(), c->Width(), f && data::IsNumberType(f->DataType())});
   }
   if (columns.empty()) return cells;
   for (int recNo = top; recNo <= bottom; ++recNo) {

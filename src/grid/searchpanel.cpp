@@ -10,6 +10,7 @@
 // when a filter text remains, on again.
 #include <algorithm>
 
+#include "data/fieldkind.h"
 #include "data/localsort.h"
 #include "grid/dbgrideh.h"
 #include "os/os.h"
@@ -35,16 +36,7 @@ String Folded(std::u16string_view text) {
 // Whether the field's values are searched (see the top of the file).
 bool Searched(const data::TField& f) {
   if (f.Desc().valueClass == data::ValueClass::Array) return false;
-  if (!f.IsBlob()) return true;
-  const data::TFieldType t = f.DataType();
-  return t == data::ftMemo || t == data::ftFmtMemo || t == data::ftWideMemo;
-}
-
-String Trimmed(const String& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
+  return !data::IsBinaryBlobType(f.DataType());
 }
 
 }  // namespace
@@ -218,7 +210,7 @@ void TDBGridSearchPanelEh::CancelSearchFilter() {
       // filters alone, if they left a text.
       ds->SetFiltered(false);
       ds->SetOnFilterRecord(nullptr);
-      if (!Trimmed(ds->Filter()).empty()) ds->SetFiltered(true);
+      if (!os::TrimControls(ds->Filter()).empty()) ds->SetFiltered(true);
     } else {
       ds->SetOnFilterRecord(nullptr);
     }

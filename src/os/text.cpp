@@ -68,14 +68,24 @@ String BytesToString(std::string_view bytes) {
 }
 
 String AsciiLower(String text) {
-  for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  for (auto& c : text) c = AsciiLower(c);
   return text;
 }
 
 String AsciiUpper(String text) {
-  for (auto& c : text)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  for (auto& c : text) c = AsciiUpper(c);
+  return text;
+}
+
+std::u16string_view TrimBlanks(std::u16string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::u16string_view TrimControls(std::u16string_view text) {
+  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
   return text;
 }
 

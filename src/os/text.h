@@ -77,9 +77,24 @@ std::string StringToAnsi(const String& text);
 // well-formed UTF-8, else read through the ANSI code page. Never fails.
 String BytesToString(std::string_view bytes);
 
+// Single characters, ASCII only: digits, letters and their case, for names, keywords, access
+// letters and version numbers, which the system reads without regard to the user's locale.
+constexpr bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+constexpr bool IsAsciiAlnum(char16_t c) { return IsAsciiDigit(c) || IsAsciiLetter(c); }
+constexpr char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+constexpr char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
 // ASCII-only case folding, for names (sections, keys, extensions) that the system compares
 // without regard to case.
 String AsciiLower(String text);
 String AsciiUpper(String text);
+
+// A blank between the words of a typed expression: space, tab, CR or LF.
+constexpr bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+// `text` without the blanks at its ends.
+std::u16string_view TrimBlanks(std::u16string_view text);
+// `text` without the blanks and control characters (codes up to 32) at its ends.
+std::u16string_view TrimControls(std::u16string_view text);
 
 }  // namespace os

@@ -49,14 +49,6 @@ void FreeRecord(TViewerWindowData* data) {
 
 bool IsTopLevelWindow(os::Handle window) { return os::GetParent(window) == 0; }
 
-// Blanks and control characters (codes up to 32) at both ends removed.
-ui::String Trim(const ui::String& text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && text[first] <= u' ') ++first;
-  while (last > first && text[last - 1] <= u' ') --last;
-  return text.substr(first, last - first);
-}
-
 // Runs in place of the viewer window's own procedure. It is called by the platform, so nothing
 // may leave it as an exception.
 os::LResult OS_STDCALL ViewerWndProc(os::Handle wnd, unsigned msg, os::WParam wp, os::LParam lp) {
@@ -104,7 +96,7 @@ void DLLEntryPoint(int reason) {
 
 void SetDefaultParams(const ui::String& hostIniName) {
   LibraryEntry();
-  if (!Trim(hostIniName).empty()) settings::HostIniFileName = hostIniName;
+  if (!os::TrimControls(hostIniName).empty()) settings::HostIniFileName = hostIniName;
   try {
     // On top of the values there: no reset to the defaults.
     settings::LoadSettings(settings::GlobalSetupData);

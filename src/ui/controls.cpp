@@ -57,7 +57,7 @@ char16_t CharOfKey(Word key) {
   return 0;
 }
 
-char16_t Upper(char16_t ch) { return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - 32) : ch; }
+using os::AsciiUpper;
 
 TShiftState KeyShift(os::LParam lp) {
   TShiftState shift = KeyboardShiftState();
@@ -156,7 +156,7 @@ int AccelIndex(const String& caption) {
 
 bool IsAccel(char16_t ch, const String& caption) {
   const char16_t accel = AccelChar(caption);
-  return accel != 0 && Upper(accel) == Upper(ch);
+  return accel != 0 && AsciiUpper(accel) == AsciiUpper(ch);
 }
 
 void TMargins::SetBounds(int left, int top, int right, int bottom) {

@@ -7,24 +7,21 @@
 namespace ui {
 namespace {
 
-bool IsAlnum(char16_t ch) {
-  return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
-}
-
-char16_t Upper(char16_t ch) { return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - 32) : ch; }
+using os::AsciiUpper;
+using os::IsAsciiAlnum;
 
 // Gives a caption without an access letter the first free letter that starts a word, else the
 // first free letter anywhere; `used` collects the letters taken.
 String WithHotkey(const String& caption, String& used) {
   if (AccelChar(caption) != 0) return caption;
-  auto free = [&](char16_t ch) { return IsAlnum(ch) && used.find(Upper(ch)) == String::npos; };
+  auto free = [&](char16_t ch) { return IsAsciiAlnum(ch) && used.find(AsciiUpper(ch)) == String::npos; };
   std::size_t pos = String::npos;
   for (std::size_t i = 0; i < caption.size() && pos == String::npos; ++i)
     if ((i == 0 || caption[i - 1] == u' ') && free(caption[i])) pos = i;
   for (std::size_t i = 0; i < caption.size() && pos == String::npos; ++i)
     if (free(caption[i])) pos = i;
   if (pos == String::npos) return caption;
-  used += Upper(caption[pos]);
+  used += AsciiUpper(caption[pos]);
   String out = caption;
   out.insert(pos, 1, u'&');
   return out;
@@ -91,7 +88,7 @@ std::vector<os::MenuEntry> TPopupMenu::Entries(std::vector<TMenuItem*>* shownIte
   String used;
   if (AutoHotkeys)
     for (TMenuItem* item : shown)
-      if (char16_t accel = AccelChar(item->Caption())) used += Upper(accel);
+      if (char16_t accel = AccelChar(item->Caption())) used += AsciiUpper(accel);
   std::vector<os::MenuEntry> entries;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     TMenuItem* item = shown[i];

@@ -1,6 +1,7 @@
 // What the main viewer window adds to its grid: "(null)" in empty cells and a frame round the
 // current row, the column settings after every open, and the commands of the context menu that
 // size the columns and copy the selection.
+#include "data/fieldkind.h"
 #include "grid/gridclipboard.h"
 #include "os/os.h"
 #include "viewer/mainform.h"
@@ -23,10 +24,6 @@ void TryFinally(Body&& body, Cleanup&& cleanup) {
     throw;
   }
   cleanup();
-}
-
-bool IsMemoType(data::TFieldType t) {
-  return t == data::ftMemo || t == data::ftFmtMemo || t == data::ftWideMemo;
 }
 
 }  // namespace
@@ -80,7 +77,7 @@ void TfmMain::ZQuery1AfterOpen(data::TDataSet* DataSet) {
           column->SetEndEllipsis(true);
           column->SetMaxWidth(Screen->Width());
           data::TField* field = column->Field();
-          if (field && IsMemoType(field->DataType())) {
+          if (field && data::IsMemoType(field->DataType())) {
             TFont& font = column->Title().Font();
             font.SetStyle(font.Style() + TFontStyles{fsBold});
           }

@@ -1,6 +1,7 @@
 // Field data types, values and their text, read from the standard database.
 #include <cmath>
 
+#include "data/fieldkind.h"
 #include "data_test_util.h"
 #include "os/sim/sim.h"
 
@@ -75,6 +76,39 @@ TEST_F(Fields, EveryColumnTypeGetsItsFieldType) {
     EXPECT_EQ(f->Required(), i == 0) << c.name;
     EXPECT_EQ(f->Index(), i) << c.name;
     EXPECT_EQ(U8(f->DisplayName()), c.name);
+  }
+}
+
+// The kind that the grid, the clipboard, the exporters and the record view go by must agree
+// with what the data layer stores for the column: a number kind for numbers, a memo for a text
+// blob, and so on, for every column type a database file can hold.
+TEST_F(Fields, EveryColumnsKindAgreesWithItsStoredValue) {
+  using data::FieldKind;
+  using data::ValueClass;
+  auto expected = [](ValueClass c) {
+    switch (c) {
+      case ValueClass::Integer: return FieldKind::Integer;
+      case ValueClass::Decimal: return FieldKind::Decimal;
+      case ValueClass::Float: return FieldKind::Float;
+      case ValueClass::Date: return FieldKind::Date;
+      case ValueClass::Time: return FieldKind::Time;
+      case ValueClass::Timestamp: return FieldKind::DateTime;
+      case ValueClass::Boolean: return FieldKind::Boolean;
+      case ValueClass::Text: return FieldKind::Text;
+      case ValueClass::Binary: return FieldKind::Binary;
+      case ValueClass::TextBlob: return FieldKind::Memo;
+      case ValueClass::BinaryBlob: return FieldKind::Blob;
+      case ValueClass::Array: return FieldKind::Other;
+    }
+    return FieldKind::Other;
+  };
+  for (int i = 0; i < query_->FieldCount(); ++i) {
+    const data::TField* f = query_->Fields()[i];
+    const FieldKind kind = data::KindOf(f->DataType());
+    EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected(f->Desc().valueClass)))
+        << U8(f->FieldName());
+    EXPECT_EQ(f->IsBlob(), kind == FieldKind::Memo || kind == FieldKind::Blob)
+        << U8(f->FieldName());
   }
 }
 
