@@ -18,7 +18,11 @@
 # build-wine/ and is made once; later runs reuse it.
 #
 #   bash scripts/wine-tests.sh
-# TW_WINE32=0 leaves out the 32-bit runs (and the i386 packages they need); TW_JOURNEYS names
+# The 32-bit runs (and the i386 packages they need) are made only on a machine that runs 32-bit
+# programs; elsewhere they are skipped, which the script says where it happens and in its last
+# line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
+# TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
+# scripts/wine-env.sh). TW_JOURNEYS names
 # the lister sessions to run ("browse query escape filter"); TW_LOGIN=0 leaves out lister-login,
 # whose test program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
@@ -28,17 +32,30 @@ root=$PWD
 with32=${TW_WINE32:-1}
 journeys=${TW_JOURNEYS-browse query escape filter}
 with_login=${TW_LOGIN:-1}
+skipped=
 native=${TW_NATIVE_BUILD:-build}
 source scripts/wine-env.sh
 trap tw_wine_cleanup EXIT
 
-if ((with32)); then tw_wine_packages 32; else tw_wine_packages; fi
+if ((with32)); then
+  tw_wine_packages 32
+  if ((!tw_wine32_ok)); then
+    with32=0
+    skipped="32-bit runs skipped: $tw_wine32_why"
+  fi
+else
+  tw_wine_packages
+  skipped="32-bit runs skipped: TW_WINE32=0"
+fi
+if [[ -n $skipped ]]; then echo "$skipped"; fi
 bash scripts/cross.sh
 tw_winelib_build tw_win_ostest tw_win_peerstest tarnwick-lister
 if ((with_login)); then
-  if [[ ! -f $native/build.ninja ]]; then
+  if [[ ! -f $native/CMakeCache.txt ]]; then
     cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
+  # test_winjourney is a test program: the tests on, whatever an earlier configure chose.
+  cmake -S . -B "$native" -DTW_BUILD_TESTS=ON >/dev/null
   cmake --build "$native" -j "${TW_JOBS:-4}" --target test_winjourney
 fi
 
@@ -75,6 +92,8 @@ if ((with32)); then
     "$scratch\\host32"
   run os32 "$tw_wine32" build-win32/tw_win_ostest.exe "$scratch\\os32"
   run peers32 "$tw_wine32" build-win32/tw_win_peerstest.exe "$scratch\\peers32"
+else
+  echo "== host32, os32, peers32: $skipped"
 fi
 run oswl build-winelib/tw_win_ostest.exe "$scratch\\winelib"
 run peerswl build-winelib/tw_win_peerstest.exe "$scratch\\peerswl"
@@ -89,7 +108,7 @@ if ((with_login)); then
 fi
 
 if ((${#failures[@]})); then
-  echo "Wine tests FAILED: ${failures[*]}"
+  echo "Wine tests FAILED: ${failures[*]}${skipped:+; $skipped}"
   exit 1
 fi
-echo "Wine tests passed"
+echo "Wine tests passed${skipped:+; $skipped}"
