@@ -123,6 +123,9 @@ class TfmMain : public ui::TForm {
   void OpenQuery(const String& SQL);
   void UpdateInfoPanel();
   void SetWaitCursor(bool On);
+  // Stores the rows of ZQuery1 as one table of the SQLite file FileName, opened or else created
+  // (sqliteexport.cpp). True when done; raises on any failure.
+  bool ExportToSQLite(const String& FileName);
 
   ui::TStringList* SLTablesList = nullptr;
   std::int64_t DefRecordsCount = 0;
