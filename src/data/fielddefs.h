@@ -21,6 +21,12 @@ enum TFieldType : std::uint8_t {
 };
 constexpr int kFieldTypeCount = 52;
 
+// The display names of the field data types ("String", "SmallInt" ...), indexed by the type, as
+// windows, boxes and error messages show them.
+extern const char16_t* const FieldTypeDisplayNames[kFieldTypeCount];
+// The display name of `type`; "Unknown" for a value outside the enumeration.
+String FieldTypeDisplayName(TFieldType type);
+
 // What a stored value means, which decides how it is read and turned into text.
 enum class ValueClass : std::uint8_t {
   Integer,     // Int16/Int32/Int64, scale 0

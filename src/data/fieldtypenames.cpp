@@ -1,10 +1,10 @@
-#include "viewer/fieldtypes.h"
+#include "data/fielddefs.h"
 
-namespace viewer {
+namespace data {
 
 // Two pairs share a text: ftString and ftOraInterval read "String", ftTimeStamp and
 // ftOraTimeStamp read "SQLTimeStamp".
-const char16_t* const FieldTypeDisplayNames[data::kFieldTypeCount] = {
+const char16_t* const FieldTypeDisplayNames[kFieldTypeCount] = {
     u"Unknown",      u"String",     u"SmallInt",     u"Integer",       u"Word",
     u"Boolean",      u"Float",      u"Currency",     u"BCD",           u"Date",
     u"Time",         u"DateTime",   u"Bytes",        u"VarBytes",      u"AutoInc",
@@ -18,9 +18,9 @@ const char16_t* const FieldTypeDisplayNames[data::kFieldTypeCount] = {
     u"Object",       u"Single",
 };
 
-os::String FieldTypeDisplayName(data::TFieldType type) {
+os::String FieldTypeDisplayName(TFieldType type) {
   const int i = static_cast<int>(type);
-  return i >= 0 && i < data::kFieldTypeCount ? FieldTypeDisplayNames[i] : u"Unknown";
+  return i >= 0 && i < kFieldTypeCount ? FieldTypeDisplayNames[i] : u"Unknown";
 }
 
-}  // namespace viewer
+}  // namespace data
