@@ -105,6 +105,12 @@ String LastLoadError();  // the system's text for the last failed LoadLibrary
 String ModuleFolder();  // the folder of the plug-in's own library file, with its trailing separator
 char16_t PathDelimiter();
 bool FileExists(const String& path);
+// Deletes the file `path`; false when it cannot (missing, a folder, read-only, in use).
+bool RemoveFile(const String& path);
+// The name by which a library that opens files by a byte name of its own (SQLite) reaches
+// `path`: its UTF-8 form, which SQLite's Windows layer opens by the wide name; under Winelib,
+// where that library is the Linux one, the Unix path that Wine maps a Windows path to.
+std::string NativeFileName(const String& path);
 // Private-profile reading: section and key without regard to case, quotes around a value
 // removed, `def` for a missing key or file. Never writes.
 String GetPrivateProfileString(const String& section, const String& key, const String& def,

@@ -179,6 +179,12 @@ char16_t PathDelimiter() { return u'/'; }
 
 bool FileExists(const String& path) { return IsRegularFile(path); }
 
+bool RemoveFile(const String& path) {
+  return IsRegularFile(path) && unlink(StringToUtf8(path).c_str()) == 0;
+}
+
+std::string NativeFileName(const String& path) { return StringToUtf8(path); }
+
 String GetPrivateProfileString(const String& section, const String& key, const String& def,
                                const String& file) {
   if (const auto bytes = ReadWholeFile(file)) {

@@ -48,6 +48,29 @@ bool FileExists(const String& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool RemoveFile(const String& path) {
+  return !path.empty() && ::DeleteFileW(win32::W(path)) != FALSE;
+}
+
+#if defined(__WINE__)
+// A Windows path ("C:\...", "Z:\...", a relative one with backslashes) becomes the Unix path Wine
+// maps it to, also for a file that does not exist yet; empty when Wine cannot map it. A name
+// without either is taken as a Unix path already.
+std::string NativeFileName(const String& path) {
+  const bool dosPath =
+      path.find(u'\\') != String::npos || (path.size() >= 2 && path[1] == u':');
+  if (!dosPath) return StringToUtf8(path);
+  std::string unixPath;
+  if (char* mapped = wine_get_unix_file_name(win32::W(path))) {
+    unixPath = mapped;
+    ::HeapFree(::GetProcessHeap(), 0, mapped);
+  }
+  return unixPath;
+}
+#else
+std::string NativeFileName(const String& path) { return StringToUtf8(path); }
+#endif
+
 // A value is at most 2047 characters, the size of the buffer the settings reader has always
 // used; Windows cuts a longer one. An empty file name would make Windows read its own WIN.INI,
 // so it answers the default, without trailing blanks as Windows gives it back.

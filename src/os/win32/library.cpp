@@ -49,19 +49,10 @@ void* LoadLibrary(const String& path) {
     g_lastLoadError = u"No library name";
     return nullptr;
   }
-  std::string unixPath;
-  const bool dosPath = path.find(u'\\') != String::npos ||
-                       (path.size() >= 2 && path[1] == u':');
-  if (dosPath) {
-    if (char* mapped = wine_get_unix_file_name(win32::W(path))) {
-      unixPath = mapped;
-      ::HeapFree(::GetProcessHeap(), 0, mapped);
-    } else {
-      g_lastLoadError = path + u": no such file";
-      return nullptr;
-    }
-  } else {
-    unixPath = StringToUtf8(path);
+  const std::string unixPath = NativeFileName(path);
+  if (unixPath.empty()) {
+    g_lastLoadError = path + u": no such file";
+    return nullptr;
   }
   void* library = ::dlopen(unixPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
