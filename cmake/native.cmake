@@ -1,6 +1,8 @@
 # The native Linux build: the plug-in as a shared library over os/sim, the test suites and
 # the benchmarks.
 find_package(Threads REQUIRED)
+# SQLite, for the export to SQLite files: the system's library (Debian's libsqlite3-dev).
+find_package(SQLite3 REQUIRED)
 
 # A static library per layer, holding that layer's objects; tests and tools link the layers
 # they exercise (and those below them), so a layer under construction does not hold up the
@@ -14,6 +16,8 @@ foreach(layer ${TW_ALL_LAYERS})
   target_link_libraries(${layer}_lib PUBLIC ${deps} ${CMAKE_DL_LIBS} Threads::Threads)
 endforeach()
 
+target_link_libraries(tw_grid_lib PUBLIC SQLite::SQLite3)
+
 set(TW_ALL_OBJECTS)
 foreach(layer ${TW_ALL_LAYERS})
   list(APPEND TW_ALL_OBJECTS $<TARGET_OBJECTS:${layer}>)
@@ -21,7 +25,7 @@ endforeach()
 
 # The plug-in: all layers, exporting the seven Lister functions.
 add_library(Tarnwick SHARED ${TW_ALL_OBJECTS})
-target_link_libraries(Tarnwick PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(Tarnwick PRIVATE SQLite::SQLite3 ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME "Tarnwick"
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/plugin/exports.map)
 target_link_options(Tarnwick PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/src/plugin/exports.map"
@@ -72,8 +76,3 @@ foreach(src ${TW_BENCH_SOURCES})
   target_link_libraries(${name} PRIVATE tw_app_lib)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
-# filter_sort measures the dataset against SQLite.
-if(TARGET filter_sort)
-  find_package(SQLite3 REQUIRED)
-  target_link_libraries(filter_sort PRIVATE SQLite::SQLite3)
-endif()

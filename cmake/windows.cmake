@@ -27,10 +27,13 @@ set(TW_CAPTURE ${CMAKE_SOURCE_DIR}/lister/capture.cpp)
 set(TW_UI_OBJECTS $<TARGET_OBJECTS:tw_ui> $<TARGET_OBJECTS:tw_os>)
 
 if(TW_WINELIB)
+  # SQLite is the system's Linux library here, as in the native build.
+  set(TW_SQLITE_LIB sqlite3)
+
   # Programs that link the library's code, built as Winelib programs. (The name given to
   # wineg++ ends in .exe: it writes that file, a starter, and beside it the program, .exe.so.)
   add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
-  target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${CMAKE_DL_LIBS})
+  target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${CMAKE_DL_LIBS})
 
   add_executable(tw_win_peerstest ${CMAKE_SOURCE_DIR}/tests/win/peers_test.cpp ${TW_CAPTURE}
     ${TW_UI_OBJECTS})
@@ -43,12 +46,32 @@ if(TW_WINELIB)
   file(GLOB TW_LISTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lister/*.cpp)
   add_executable(tarnwick-lister ${TW_LISTER_SOURCES} ${TW_ALL_OBJECTS})
   target_include_directories(tarnwick-lister PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(tarnwick-lister PRIVATE ${TW_WIN_SYSTEM_LIBS} ${CMAKE_DL_LIBS} z)
+  target_link_libraries(tarnwick-lister PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB}
+    ${CMAKE_DL_LIBS} z)
   target_link_options(tarnwick-lister PRIVATE -municode)
   return()
 endif()
 
 # --- MinGW-w64: the plug-in DLL --------------------------------------------------------------
+# SQLite is compiled in from its amalgamation, which scripts/sqlite-amalgamation.sh fetches into
+# the build tree (checked against its known digest and version; quick when it is there).
+# Compiled in, it keeps the DLLs importing Windows' own DLLs only; the code that the DLL does
+# not need (loading extensions) is left out.
+set(TW_SQLITE_DIR ${CMAKE_BINARY_DIR}/deps/sqlite3)
+execute_process(
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/sqlite-amalgamation.sh ${CMAKE_BINARY_DIR}/deps
+  RESULT_VARIABLE tw_sqlite_fetch)
+if(NOT tw_sqlite_fetch EQUAL 0)
+  message(FATAL_ERROR "The SQLite amalgamation could not be fetched (scripts/sqlite-amalgamation.sh)")
+endif()
+add_library(tw_sqlite3 STATIC ${TW_SQLITE_DIR}/sqlite3.c)
+target_compile_definitions(tw_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
+  SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_USE_URI=0)
+# Not our code: its warnings are SQLite's business.
+target_compile_options(tw_sqlite3 PRIVATE -w)
+target_include_directories(tw_grid PRIVATE ${TW_SQLITE_DIR})
+set(TW_SQLITE_LIB tw_sqlite3)
+
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(TW_DLL_SUFFIX .wlx64)
 else()
@@ -62,7 +85,7 @@ set(TW_DEF_FILE ${CMAKE_SOURCE_DIR}/src/plugin/Tarnwick.def)
 add_library(Tarnwick SHARED ${TW_ALL_OBJECTS} ${TW_DLLMAIN} ${TW_DEF_FILE})
 set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME Tarnwick SUFFIX ${TW_DLL_SUFFIX}
   LINK_DEPENDS ${TW_DEF_FILE})
-target_link_libraries(Tarnwick PRIVATE ${TW_WIN_SYSTEM_LIBS})
+target_link_libraries(Tarnwick PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB})
 # Exactly the functions of the .def file are exported; nothing else is exported on its own.
 target_link_options(Tarnwick PRIVATE ${TW_STATIC_RUNTIME} -Wl,--exclude-all-symbols)
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -80,7 +103,7 @@ target_link_options(tw_win_host PRIVATE ${TW_STATIC_RUNTIME})
 
 # os/win32 and the exported functions, linked in and called directly.
 add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
-target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS})
+target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB})
 target_link_options(tw_win_ostest PRIVATE ${TW_STATIC_RUNTIME})
 
 add_executable(tw_win_peerstest ${CMAKE_SOURCE_DIR}/tests/win/peers_test.cpp ${TW_CAPTURE}
