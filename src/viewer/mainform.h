@@ -26,6 +26,9 @@ String AddLongPathPrefix(const String& path);
 // a dialect 1 database, else a double quote.
 String TableQuoteCharFor(const String& productVersion, int dialect);
 
+// The name of the SQLite table that the export of the chooser's table `chosen` writes.
+String SQLiteTableName(const String& chosen);
+
 // The viewer's grid: dragging the scroll thumb moves the rows along with it.
 class TDBGridEh : public grid::TDBGridEh {
  public:

@@ -38,6 +38,9 @@ struct TfmMainProbe {
   static bool HasStdSearchHandler(const TfmMain& f) {
     return static_cast<bool>(f.FSearchPanelStdUpdateModified);
   }
+  static bool ExportToSQLite(TfmMain& f, const String& fileName) {
+    return f.ExportToSQLite(fileName);
+  }
 };
 
 }  // namespace viewer
