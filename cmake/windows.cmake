@@ -104,6 +104,7 @@ target_link_options(tw_win_host PRIVATE ${TW_STATIC_RUNTIME})
 # os/win32 and the exported functions, linked in and called directly.
 add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
 target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB})
+target_include_directories(tw_win_ostest PRIVATE ${TW_SQLITE_DIR})
 target_link_options(tw_win_ostest PRIVATE ${TW_STATIC_RUNTIME})
 
 add_executable(tw_win_peerstest ${CMAKE_SOURCE_DIR}/tests/win/peers_test.cpp ${TW_CAPTURE}

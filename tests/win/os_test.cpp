@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "check.h"
 #include "os/os.h"
+#include "sqlite/database.h"
 #include "os/win32/winapi.h"
 #include "plugin/listplug.h"
 
@@ -68,6 +71,71 @@ void CheckFiles(const String& scratch) {
   CHECK(!os::FileExists(scratch));  // a folder
   CHECK(!os::FileExists(scratch + u"\\missing.txt"));
   CHECK(!os::FileExists(u""));
+
+  // Removing: a file goes, a folder and a missing name are refused.
+  CHECK(os::RemoveFile(file));
+  CHECK(!os::FileExists(file));
+  CHECK(!os::RemoveFile(file));
+  CHECK(!os::RemoveFile(scratch));
+}
+
+// --- SQLite files -------------------------------------------------------------------------------
+
+// A file that SQLite, compiled into the DLL (or the system's under Winelib), makes at a Windows
+// name with letters beyond ASCII, read back through the same library.
+void CheckSQLite(const String& scratch) {
+  const String name = scratch + u"\\Gr\u00FC\u00DFe \u65E5\u672C.sqlite3";
+#if defined(__WINE__)
+  // The Linux library reaches the file by the Unix path Wine maps the name to.
+  CHECK_MSG(os::NativeFileName(name).find('/') == 0, os::NativeFileName(name));
+#else
+  CHECK_EQ(os::NativeFileName(name), os::StringToUtf8(name));
+#endif
+  std::printf("note: SQLite %s\n", sqlite3_libversion());
+  {
+    sqlite::TDISQLite3Database db(nullptr);
+    db.SetDatabaseName(name);
+    bool openError = false;
+    try {
+      db.Open();
+    } catch (const ui::EFOpenError&) {
+      openError = true;
+    }
+    CHECK_MSG(openError, "Open of a missing file");
+    CHECK(!os::FileExists(name));
+    db.CreateDatabase();
+    db.Execute("create table T (x); insert into T values ('w\xC3\xBCrde');");
+  }
+  CHECK(os::FileExists(name));
+  sqlite3* db = nullptr;
+  CHECK_EQ(sqlite3_open_v2(os::NativeFileName(name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+           SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  std::string value;
+  if (sqlite3_prepare_v2(db, "select x from T", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  CHECK_EQ(value, std::string("w\xC3\xBCrde"));
+
+  // A file that is not a database, and a file replaced by CreateDatabase.
+  const String text = scratch + u"\\text.sqlite3";
+  CHECK(WriteFileBytes(text, std::string(2048, 'x')));
+  sqlite::TDISQLite3Database other(nullptr);
+  other.SetDatabaseName(text);
+  other.Open();
+  String error;
+  try {
+    other.Execute("create table T (x);");
+  } catch (const ui::Exception& e) {
+    error = e.ClassName() + u": " + e.Message();
+  }
+  CHECK_EQ(error, String(u"ESQLite3: SQLite3 Error 26 - file is not a database"));
+  other.CreateDatabase();
+  other.Execute("create table T (x);");
+  other.Close();
+  CHECK(os::FileExists(text));
 }
 
 void CheckProfile(const String& scratch) {
@@ -302,6 +370,7 @@ int main(int argc, char** argv) {
   CheckCodePage();
   CheckFiles(scratch);
   CheckProfile(scratch);
+  CheckSQLite(scratch);
   CheckLibraries();
   CheckClientLibrary();
   CheckMeasures();
