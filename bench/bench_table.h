@@ -52,4 +52,19 @@ inline std::string MakeDatabase(long rows) {
   return path;
 }
 
+// The table of `rows` rows (made first when it is not there): a connection to its database and
+// a query of it on that connection, not opened yet.
+struct Table {
+  data::TZConnection conn{nullptr};
+  data::TZQuery query{nullptr};
+
+  explicit Table(long rows) {
+    conn.SetDatabase(os::Utf8ToString(MakeDatabase(rows)));
+    conn.SetUser(u"SYSDBA");
+    conn.Connect();
+    query.SetConnection(&conn);
+    query.SQL().SetText(os::Utf8ToString(kSelect));
+  }
+};
+
 }  // namespace bench

@@ -112,14 +112,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string path = bench::MakeDatabase(rows);
-    data::TZConnection conn(nullptr);
-    conn.SetDatabase(os::Utf8ToString(path));
-    conn.SetUser(u"SYSDBA");
-    conn.Connect();
-    data::TZQuery q(nullptr);
-    q.SetConnection(&conn);
-    q.SQL().SetText(os::Utf8ToString(bench::kSelect));
+    bench::Table table(rows);
+    data::TZQuery& q = table.query;
     q.Open();
 
     const std::string stem = (kFolder / ("export_" + std::to_string(rows))).string();
@@ -142,8 +136,6 @@ int main(int argc, char** argv) {
     std::printf("sqlite3_import_ms: %.0f\n", bestImport);
     std::printf("sqlite_vs_import: %.3f\n", bestExport / bestImport);
     std::printf("sqlite_file: %s\n", sqliteFile.c_str());
-    q.Close();
-    conn.Disconnect();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "export: %s\n", e.what());
     return 1;

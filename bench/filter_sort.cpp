@@ -145,14 +145,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string path = bench::MakeDatabase(rows);
-    data::TZConnection conn(nullptr);
-    conn.SetDatabase(os::Utf8ToString(path));
-    conn.SetUser(u"SYSDBA");
-    conn.Connect();
-    data::TZQuery q(nullptr);
-    q.SetConnection(&conn);
-    q.SQL().SetText(os::Utf8ToString(bench::kSelect));
+    bench::Table table(rows);
+    data::TZQuery& q = table.query;
     const double openMs = TimeMs([&] { q.Open(); });
 
     Sqlite lite;
