@@ -10,6 +10,9 @@
 //           every filter and leaves the viewer open), sorted by title clicks, filtered by a
 //           value with Alt + click and back; Ctrl+Shift+F opens the search panel, whose typed
 //           text moves to the record holding it
+//   sqlite  the rows of the table on show stored as a table of an SQLite file, given a Windows
+//           name as the save dialog gives one (beside the screenshot, extension ".sqlite3"),
+//           and read back with the sqlite3 library
 //   login   (any database whose server refuses the login of the settings) the login dialog comes
 //           up while the file loads; --login says how the user answers it:
 //             open:PW     types PW over the preset password and presses Enter: the database
@@ -26,6 +29,8 @@
 // message loops of modal windows (the login dialog, the error box) dispatch it as well. A step
 // returns false while what it waits for has not happened yet; after ten seconds it fails and
 // the journey ends.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +46,16 @@
 #include "settings/settings.h"
 #include "tests/win/check.h"
 #include "ui/controls.h"
+#include "viewer/mainform.h"
+
+namespace viewer {
+// The Lister's way to the viewer's SQLite export without the export command's dialog.
+struct TfmMainProbe {
+  static bool ExportToSQLite(TfmMain& f, const os::String& fileName) {
+    return f.ExportToSQLite(fileName);
+  }
+};
+}  // namespace viewer
 
 namespace lister {
 namespace {
@@ -376,6 +391,71 @@ std::vector<Step> Escape() {
          PostKey(::GetFocus(), VK_ESCAPE);
          return true;
        }},
+  };
+}
+
+// --- SQLite export -----------------------------------------------------------------------------
+
+// The answer of the sqlite3 library to `sql` on the file `path` (a Unix path): the rows, a line
+// each, values joined by "|".
+std::string SqliteRows(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    out = std::string("cannot open: ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) out = sqlite3_errmsg(db);
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      out += (i ? "|" : "") + std::string(text ? text : "NULL");
+    }
+    out += "\n";
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+std::vector<Step> Sqlite() {
+  // Beside the screenshot; the viewer gets the Windows name of it ("Z:\...").
+  auto unixPath = std::make_shared<String>();
+  return {
+      Opened(),
+      {"the rows of the table on show go to a new SQLite file",
+       [unixPath] {
+         String path = g_options->screenshot.empty() ? String(u"/tmp/lister-sqlite.png")
+                                                     : g_options->screenshot;
+         const std::size_t dot = path.rfind(u'.');
+         *unixPath = path.substr(0, dot) + u".sqlite3";
+         String windowsName = u"Z:" + *unixPath;
+         std::replace(windowsName.begin(), windowsName.end(), u'/', u'\\');
+         std::remove(U8(*unixPath).c_str());
+         auto* form = dynamic_cast<viewer::TfmMain*>(ui::FindControl(os::win32::FromHwnd(g_session->viewer)));
+         if (!form) throw Abort{"no viewer form"};
+         CHECK_EQ(TextOf(Find().combo), String(u"CUSTOMERS"));
+         try {
+           form->ZQuery1->First();
+           CHECK(viewer::TfmMainProbe::ExportToSQLite(*form, windowsName));
+         } catch (const ui::Exception& e) {
+           CHECK_MSG(false, U8(e.ClassName() + u": " + e.Message()));
+         }
+         std::printf("sqlite file: %s\n", U8(windowsName).c_str());
+         return true;
+       }},
+      {"the sqlite3 library reads the table back",
+       [unixPath] {
+         const std::string file = U8(*unixPath);
+         CHECK_EQ(SqliteRows(file, "select name from sqlite_master"), std::string("CUSTOMERS\n"));
+         CHECK_EQ(SqliteRows(file, "select count(*) from CUSTOMERS"), std::string("12\n"));
+         CHECK_EQ(SqliteRows(file, "select NAME, CITY from CUSTOMERS where ID = 2"),
+                  std::string("Bj\xC3\xB6rn Lindqvist|Uppsala\n"));
+         return true;
+       }},
+      Close(),
   };
 }
 
@@ -1175,6 +1255,8 @@ bool StartJourney(const os::String& name, Session& session, const Options& optio
     g_journey.steps = Escape();
   else if (name == u"filter")
     g_journey.steps = Filter();
+  else if (name == u"sqlite")
+    g_journey.steps = Sqlite();
   else if (name == u"login")
     g_journey.steps = Login(options.login);
   else

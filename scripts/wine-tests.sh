@@ -7,9 +7,10 @@
 #    loaded with dlopen);
 #  - peers64 / peers32 / peerswl: tw_win_peerstest drives forms of the class library over
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
-#  - lister-browse / lister-query / lister-escape / lister-filter: tarnwick-lister, the Winelib
-#    Lister, runs user sessions against a sample database made by the embedded Firebird engine
-#    (pictures: build-wine/lister-*.png);
+#  - lister-browse / lister-query / lister-escape / lister-filter / lister-sqlite: tarnwick-lister,
+#    the Winelib Lister, runs user sessions against a sample database made by the embedded
+#    Firebird engine (pictures: build-wine/lister-*.png); the SQLite file of lister-sqlite is
+#    then read by the sqlite3 tool (lister-sqlite-file);
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
 #    test Firebird server, which refuses the viewer's login, and runs tarnwick-lister's "login"
 #    journey against it: the login dialog comes up, is answered with a password, Cancel, Esc
@@ -23,14 +24,14 @@
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
 # scripts/wine-env.sh). TW_JOURNEYS names
-# the lister sessions to run ("browse query escape filter"); TW_LOGIN=0 leaves out lister-login,
+# the lister sessions to run ("browse query escape filter sqlite"); TW_LOGIN=0 leaves out lister-login,
 # whose test program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter}
+journeys=${TW_JOURNEYS-browse query escape filter sqlite}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}
@@ -101,6 +102,12 @@ for journey in $journeys; do
   run "lister-$journey" build-winelib/tarnwick-lister.exe --journey "$journey" \
     --screenshot "$state/lister-$journey.png" "$state/sample.fdb"
 done
+# The SQLite file that the "sqlite" journey wrote, as the sqlite3 tool reads it.
+if [[ " $journeys " == *" sqlite "* ]]; then
+  rows=$(sqlite3 "$state/lister-sqlite.sqlite3" "select count(*) from CUSTOMERS" 2>&1) || true
+  echo "== lister-sqlite-file: sqlite3 reads $rows rows of CUSTOMERS"
+  [[ $rows == 12 ]] || failures+=("lister-sqlite-file ($rows)")
+fi
 if ((with_login)); then
   rm -f "$state"/lister-login-*.png
   run lister-login env TW_LISTER="$root/build-winelib/tarnwick-lister.exe" TW_SCREENSHOTS="$state" \
