@@ -2,6 +2,7 @@
 // it is, or made anew when there is none, and the table named after the chosen table is
 // replaced by the rows; everything else in the file stays.
 #include <memory>
+#include <string>
 
 #include "sqlite/importer.h"
 #include "viewer/mainform.h"
@@ -37,7 +38,8 @@ bool TfmMain::ExportToSQLite(const String& FileName) {
   importer->DataSet = ZQuery1;
   const int chosen = comboTables->ItemIndex();
   if (chosen < 0 || chosen >= comboTables->Items()->Count())
-    throw ui::EListError(u"List index out of bounds");
+    throw ui::EListError(u"List index out of bounds (" + os::Utf8ToString(std::to_string(chosen)) +
+                         u")");
   importer->TableName = SQLiteTableName(comboTables->Items()->Strings(chosen));
   importer->Execute();
   return true;
