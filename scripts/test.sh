@@ -4,11 +4,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+jobs=${TW_JOBS:-$(nproc)}
+# The tests on, whatever an earlier configure of build/ left in its cache.
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake -S . -B build -DTW_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# The tests' temporary folders go into a folder of this run: whatever a test leaves there fails
+# the run, as each test removes what it makes.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-ctest-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+TMPDIR=$tmp ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" --timeout 600
+left=$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')
+if [[ -n $left ]]; then
+  echo "The tests left in the temporary folder:"
+  echo "$left"
+  exit 1
+fi
 
 # The Windows deliverables (export and import tables checked), the Wine smoke tests of both
 # DLLs, the native platform's checks and the tarnwick-lister journeys under Xvfb.
-bash scripts/wine-tests.sh
+mkdir -p build-wine
+bash scripts/wine-tests.sh | tee build-wine/wine-tests.log
+if ! tail -n 1 build-wine/wine-tests.log | grep -q "32-bit runs skipped"; then
+  # This machine ran the 32-bit programs too: the way a machine that cannot run them goes (only
+  # the 64-bit loader, the 32-bit runs skipped) is checked on a few of the programs.
+  TW_FORCE_NO_WINE32=1 TW_JOURNEYS=browse TW_LOGIN=0 bash scripts/wine-tests.sh
+fi
