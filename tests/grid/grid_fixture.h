@@ -27,19 +27,25 @@ using namespace grid;
 using uitest::U8;
 inline os::String W(const std::string& s) { return os::Utf8ToString(s); }
 
+// Made on first use, freed after the program's last test.
 inline twtest::TempDatabase& SharedDatabase() {
-  static twtest::TempDatabase* db = [] {
-    auto* d = new twtest::TempDatabase();
-    d->Exec(
+  static twtest::TempDatabase* db = nullptr;
+  if (!db) {
+    auto made = std::make_unique<twtest::TempDatabase>();
+    made->Exec(
         "create table NUMS (ID integer not null primary key, NAME varchar(60), NOTE varchar(200), "
         "MEMO blob sub_type text, AMOUNT numeric(9,2))");
-    d->Exec(
+    made->Exec(
         "execute block as declare i integer = 1; begin while (i <= 250) do begin "
         "insert into NUMS values (:i, iif(:i = 150, rpad('long ', 50, 'W'), 'name ' || :i), "
         "iif(mod(:i, 7) = 0, null, 'note ' || :i), 'memo ' || :i || ascii_char(10) || 'second line', "
         ":i * 1.5); i = i + 1; end end");
-    return d;
-  }();
+    db = made.release();
+    twtest::AfterLastTest([] {
+      delete db;
+      db = nullptr;
+    });
+  }
   return *db;
 }
 

@@ -17,7 +17,6 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <glob.h>
 #include <ibase.h>
 #include <netinet/in.h>
@@ -39,6 +38,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/ownedfolder.h"
 
 extern char** environ;
 
@@ -80,21 +81,6 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 void MakeDir(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0) Fail(ErrnoText("mkdir " + path));
-}
-
-void RemoveTree(const std::string& path) {
-  nftw(
-      path.c_str(),
-      [](const char* p, const struct stat*, int, struct FTW*) {
-        remove(p);
-        return 0;
-      },
-      16, FTW_DEPTH | FTW_PHYS);
-}
-
-std::string TempRoot() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
 }
 
 // A literal in single quotes, quotes inside doubled.
@@ -289,36 +275,18 @@ bool HoldsSocket(pid_t pid, unsigned long inode) {
   return found;
 }
 
-bool Alive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
-
 // Folders of earlier runs whose test process is gone: their server (should one have outlived
 // its parent) is ended and the folder removed. Only our own folders, only of dead processes.
 void RemoveStaleFolders() {
-  const std::string root = TempRoot();
-  DIR* d = opendir(root.c_str());
-  if (!d) return;
-  std::vector<std::string> stale;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name.rfind(kFolderPrefix, 0) != 0) continue;
-    const pid_t owner = std::atoi(name.c_str() + std::strlen(kFolderPrefix));
-    const std::string path = root + "/" + name;
-    struct stat st {};
-    if (owner <= 0 || lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != geteuid() || Alive(owner))
-      continue;
-    stale.push_back(path);
-  }
-  closedir(d);
-  for (const auto& path : stale) {
+  for (const auto& path : twtest::OrphanedFolders(kFolderPrefix)) {
     const pid_t server = std::atoi(ReadFile(path + "/server.pid").c_str());
-    if (Alive(server)) {
+    if (twtest::ProcessAlive(server)) {
       // Only if that process really is the server of this folder (the pid may be reused).
       const std::string env = ReadFile("/proc/" + std::to_string(server) + "/environ");
       if (env.find(std::string("FIREBIRD=") + path + "/root") != std::string::npos)
         kill(server, SIGKILL);
     }
-    RemoveTree(path);
+    twtest::RemoveTree(path);
   }
 }
 
@@ -445,9 +413,11 @@ void FirebirdServer::Start() {
       Fail(std::string(program) + " is missing; install firebird3.0-server and firebird3.0-utils "
            "(scripts/deps.sh)");
   RemoveStaleFolders();
-  std::string pattern = TempRoot() + "/" + kFolderPrefix + std::to_string(getpid()) + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) Fail(ErrnoText("mkdtemp " + pattern));
-  folder_ = pattern;
+  try {
+    folder_ = twtest::MakeOwnedFolder(kFolderPrefix);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
   MakeDir(folder_ + "/root");
   MakeDir(folder_ + "/lock");
   MakeDir(folder_ + "/db");
@@ -536,7 +506,7 @@ void FirebirdServer::Stop() {
     pid_ = -1;
   }
   if (!folder_.empty()) {
-    RemoveTree(folder_);
+    twtest::RemoveTree(folder_);
     folder_.clear();
   }
 }

@@ -1,37 +1,28 @@
 #include "support/tempdb.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "data/fbclient.h"
 #include "data/fbsession.h"
+#include "support/ownedfolder.h"
 
 namespace twtest {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-  std::random_device rd;
-  std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
-  const fs::path base = fs::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = base / ("tarnwick-test-" + std::to_string(gen() % 1000000000000ULL));
-    std::error_code ec;
-    if (fs::create_directory(candidate, ec)) {
-      path_ = candidate.string();
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a temporary folder");
+  // Folders left by test processes that have ended (a crash, a kill at a time limit) go first.
+  for (const auto& path : OrphanedFolders(kTempFolderPrefix)) RemoveTree(path);
+  path_ = MakeOwnedFolder(kTempFolderPrefix);
 }
 
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::string TempFolder::WriteFile(const std::string& name, const std::string& bytes) const {
   const std::string path = File(name);
@@ -90,6 +81,21 @@ data::TZConnection& TempDatabase::Connection() {
 }
 
 void TempDatabase::Disconnect() { connection_.Disconnect(); }
+
+void AfterLastTest(std::function<void()> action) {
+  class Action : public ::testing::Environment {
+   public:
+    explicit Action(std::function<void()> action) : action_(std::move(action)) {}
+    void TearDown() override {
+      if (auto action = std::exchange(action_, nullptr)) action();
+    }
+
+   private:
+    std::function<void()> action_;
+  };
+  // An environment added while the tests run is torn down with the others after the last one.
+  ::testing::AddGlobalTestEnvironment(new Action(std::move(action)));
+}
 
 void TempDatabase::Exec(const std::string& sqlUtf8) {
   Connection().ExecuteDirect(os::Utf8ToString(sqlUtf8));

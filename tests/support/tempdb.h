@@ -6,6 +6,7 @@
 //   connection.SetDatabase(db.Path());
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -13,8 +14,10 @@
 
 namespace twtest {
 
-// A fresh folder under the system's temporary folder; it and everything in it are removed
-// when the object goes.
+// A fresh folder under the system's temporary folder ($TMPDIR, else /tmp), named
+// tarnwick-test-<pid>-<random>; it and everything in it are removed when the object goes, and
+// by a later test process when this one ends without that (see support/ownedfolder.h).
+inline constexpr const char* kTempFolderPrefix = "tarnwick-test-";
 class TempFolder {
  public:
   TempFolder();
@@ -64,6 +67,10 @@ class TempDatabase {
   int dialect_;
   data::TZConnection connection_{nullptr};
 };
+
+// Runs `action` after the program's last test, while everything is still there: for what the
+// tests of a program share, made on first use (a database whose folder must not outlive them).
+void AfterLastTest(std::function<void()> action);
 
 // The standard database, dialect 3. Its contents, which tests may rely on:
 //
