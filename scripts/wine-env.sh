@@ -54,7 +54,7 @@ tw_probe_wine32() {
   if [[ ${TW_FORCE_NO_WINE32:-0} == 1 ]]; then
     tw_wine32_why="this machine cannot run 32-bit programs (TW_FORCE_NO_WINE32=1)"
   elif ! tw_runs_32bit; then
-    tw_wine32_why="this machine cannot run 32-bit programs (the kernel refuses them)"
+    tw_wine32_why="this machine cannot run 32-bit programs (a 32-bit test program does not start)"
   else
     tw_wine32_ok=1
     tw_wine32_why=
@@ -80,6 +80,7 @@ tw_wine_packages() {
     local version
     if ! version=$(timeout 60 "$tw_wine32" --version 2>&1) || [[ $version != wine-* ]]; then
       tw_wine32_ok=0
+      version=${version%%$'\n'*}
       tw_wine32_why="the 32-bit Wine loader does not start: ${version:-no output}"
     fi
   fi
