@@ -23,9 +23,9 @@
 # programs; elsewhere they are skipped, which the script says where it happens and in its last
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
-# scripts/wine-env.sh). TW_JOURNEYS names
-# the lister sessions to run ("browse query escape filter sqlite"); TW_LOGIN=0 leaves out lister-login,
-# whose test program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
+# scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run ("browse query escape
+# filter sqlite"); TW_LOGIN=0 leaves out lister-login, whose test program comes from the native
+# build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
