@@ -1,11 +1,42 @@
 // The seam between a control of the class library (the model) and its window on the platform
 // (the peer).
 //
+// The seam grows by control family. `Peer` here is the base every window has (bounds,
+// visibility, enabled, text, font, colour, invalidation, scroll bars); each family adds its own
+// interface in os/peers/ (form.h, edit.h, list.h, button.h, check.h), with do-nothing defaults,
+// and its own factory function (`NewEditPeer` ...). Each platform implements each family in a
+// file of its own (os/win32/edit.cpp, os/sim/edit.cpp ...) over the window that every control
+// shares there (os/win32/control.h, os/sim/control.h). A model class asks for its own family's
+// peer by overriding `TWinControl::NewPeer`; nothing switches on a kind of window.
+//
+// How to add a control family (a page control, say):
+//  1. os/peers/pages.h: `class PagesPeer : public Peer` with the family's setters and getters,
+//     each with a do-nothing default; a `PagesArgs` struct for what the model intends at creation
+//     (`CreateArgs window` plus intent: alignment, tabs at the bottom ..., never a Win32 style
+//     bit); `std::unique_ptr<PagesPeer> NewPagesPeer(const PagesArgs&, PeerSink*)`. Notifications
+//     go through the sink's existing events (PeerClicked, PeerSelectionChanged,
+//     PeerTextChanged ...) after the peer holds the new value; a value the model must read back
+//     gets a getter that returns false when the platform cannot tell (as GetSelection).
+//  2. os/win32/pages.cpp: `class WinPagesPeer : public WinPeer<PagesPeer>`; `NewPagesPeer` picks
+//     the window class and turns the intent into Win32 styles (`NativeClass`), the setters into
+//     messages (inside `Silent` when the control would notify), `Notify(code)` decodes its
+//     WM_COMMAND/WM_NOTIFY codes into sink calls.
+//  3. os/sim/pages.cpp (+ os/sim/pages.h for tests): `class SimPagesPeer : public
+//     SimPeer<PagesPeer>` keeps the family's state next to it, reacts to input in
+//     `ControlMessage` as the Windows control does, and offers a reader (`PagesOf(handle)`) and
+//     the user's actions (`PickPage(handle, index)`) to tests; add the header to os/sim/sim.h.
+//  4. The model class (ui/...): overrides `NewPeer` to call `os::NewPagesPeer` with its intent,
+//     pushes its state in `InitPeer`, forwards changes through `PeerAs<os::PagesPeer>()` while
+//     a window exists, and handles the notifications (`NotifyClicked` ...).
+//  5. An expectation table for the family in tests/ui/family_tables.h (what a change by code and
+//     a change by the user report), run on os/sim by tests/ui/families_test.cpp and on os/win32
+//     by tests/win/peers_test.cpp.
+//
 // The model is the truth: every control keeps its state in portable objects and calls its
-// `Peer` when a value changes and the window exists; right after `CreatePeer` it pushes its
+// peer when a value changes and the window exists; right after the peer is made it pushes its
 // whole state through the setters, so a window can be made again at any time. A peer keeps no
 // state of the model's (the native control behind it may keep its own, as a Windows edit keeps
-// its text); every setter has a do-nothing default, so a platform can start empty.
+// its text).
 //
 // What the user does comes back through the model's `PeerSink`:
 //  - Every message sent or dispatched to the window goes to the window's procedure
@@ -98,12 +129,7 @@ constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4, kLeftButton = 8, kRightButto
 
 enum class MouseButton { Left, Right, Middle };
 
-// The kinds of window a control can have. Form, ScrollBox, Panel and Custom are painted by the
-// model; Button, Edit, ComboBox and ListBox are the platform's native controls.
-enum class PeerKind { Form, ScrollBox, Panel, Custom, Button, Edit, ComboBox, ListBox };
-
 struct CreateArgs {
-  PeerKind kind = PeerKind::Custom;
   Handle parent = 0;  // the parent window; 0 for a top-level window
   unsigned style = 0;
   unsigned exStyle = 0;
@@ -170,40 +196,17 @@ class Peer {
   virtual void Invalidate() {}
   // Focus goes through os::SetFocus(Handle()); the platform reports it with wmSetFocus.
 
-  // Edit and combo box.
-  virtual void SetReadOnly(bool) {}
-  virtual void SetMaxLength(int) {}  // 0: no limit; limits typing only, never text set by code
-  virtual void SetPasswordChar(char16_t) {}
-  virtual void SetSelection(int /*start*/, int /*length*/) {}
-  // The caret and selection as the user left them; false when the platform cannot tell.
-  virtual bool GetSelection(int& /*start*/, int& /*length*/) { return false; }
-
-  // Combo box and list box.
-  virtual void SetItems(const std::vector<String>&) {}
-  virtual void SetItemIndex(int) {}  // silent: no PeerSelectionChanged
-  virtual void SetItemHeight(int) {}
-  virtual void SetDropDownCount(int) {}
-  virtual void SetDroppedWidth(int) {}
-  // Opening the list runs PeerDropDown first, as a user's opening does.
-  virtual void SetDroppedDown(bool) {}
-
-  // Button.
-  virtual void SetDefault(bool) {}
-
   // A scroll bar of a window that the model paints (the data grid, style wsVScroll/wsHScroll):
   // range, page and position to show. The thumb position of a drag as 32 bits, for the
   // SB_THUMBTRACK/SB_THUMBPOSITION notifications whose message carries only 16; false when the
   // platform cannot tell (the message's position then counts).
   virtual void SetScrollInfo(bool /*vertical*/, int /*min*/, int /*max*/, int /*page*/, int /*pos*/) {}
   virtual bool GetScrollTrackPos(bool /*vertical*/, int& /*pos*/) { return false; }
-
-  // Modal loop of a form window: runs until EndModal. Returns 0 when EndModal ended it, else the
-  // modal result the platform gives a window closed otherwise (the close box: 2, Cancel).
-  virtual int RunModal() { return 2; }
-  virtual void EndModal() {}
 };
 
-std::unique_ptr<Peer> CreatePeer(const CreateArgs& args, PeerSink* sink);
+// A window that the model paints (a panel, a scroll box, a custom control); the base peer of
+// every family.
+std::unique_ptr<Peer> NewWindowPeer(const CreateArgs& args, PeerSink* sink);
 
 // --- Window geometry ---------------------------------------------------------------------------
 // A client point of the window in screen coordinates.

@@ -572,7 +572,6 @@ void TWinControl::CreateHandle() {
   CreateParams(params);
   if (parent_) params.WndParent = parent_->peer_->Handle();
   os::CreateArgs args;
-  args.kind = PeerKind();
   args.parent = params.WndParent;
   args.style = params.Style;
   args.exStyle = params.ExStyle;
@@ -582,7 +581,7 @@ void TWinControl::CreateHandle() {
   // library's callers guard against the ordinary kind.
   std::unique_ptr<os::Peer> peer;
   try {
-    peer = os::CreatePeer(args, this);
+    peer = NewPeer(args);
   } catch (const Exception&) {
     throw;
   } catch (const std::exception& e) {
@@ -592,6 +591,10 @@ void TWinControl::CreateHandle() {
   Windows()[peer_->Handle()] = this;
   InitPeer(*peer_);
   CreateChildHandles();
+}
+
+std::unique_ptr<os::Peer> TWinControl::NewPeer(const os::CreateArgs& args) {
+  return os::NewWindowPeer(args, this);
 }
 
 void TWinControl::CreateChildHandles() {
@@ -1151,19 +1154,11 @@ void TWinControl::PaintControls(os::Canvas* target) {
   }
 }
 
+// Only the windows that the model paints come here; the native controls paint themselves.
 void TWinControl::EraseBackground(TCanvas& canvas) {
-  switch (PeerKind()) {
-    case os::PeerKind::Form:
-    case os::PeerKind::ScrollBox:
-    case os::PeerKind::Panel:
-    case os::PeerKind::Custom:
-      canvas.Brush.Color = color_;
-      canvas.Brush.Style = bsSolid;
-      canvas.FillRect(ClientRect());
-      break;
-    default:
-      break;
-  }
+  canvas.Brush.Color = color_;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(ClientRect());
 }
 
 // --- PeerSink -----------------------------------------------------------------------------------------

@@ -353,7 +353,9 @@ class TWinControl : public TControl, protected os::PeerSink {
  protected:
   void BeforeDestruction() override;
   virtual void CreateParams(TCreateParams& params);
-  virtual os::PeerKind PeerKind() const { return os::PeerKind::Custom; }
+  // Asks the platform for the control's window, of the control's own family (os/peers/):
+  // a window that the model paints unless a family's control class says otherwise.
+  virtual std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args);
   virtual void CreateHandle();
   virtual void DestroyHandle();
   void RecreateWnd();
@@ -362,6 +364,9 @@ class TWinControl : public TControl, protected os::PeerSink {
   // Pulls back what the user changed in the window (a caret) before the window goes.
   virtual void SaveWindowState() {}
   os::Peer* Peer() const { return peer_.get(); }
+  // The peer as the family's interface; the control made it with its own NewPeer.
+  template <class FamilyPeer>
+  FamilyPeer* PeerAs() const { return static_cast<FamilyPeer*>(peer_.get()); }
   void DefaultHandler(TMessage& message);
   // The platform made the change itself; the model follows without calling the peer back.
   bool FromPeer() const { return fromPeer_; }

@@ -25,7 +25,6 @@ class TPanel : public TCustomControl {
   void SetBevelWidth(int width);
 
  protected:
-  os::PeerKind PeerKind() const override { return os::PeerKind::Panel; }
   void AdjustClientRect(TRect& rect) const override;
   void Paint() override;
   void TextChanged() override { Invalidate(); }

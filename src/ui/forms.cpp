@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/peers/form.h"
 #include "ui/appevnts.h"
 
 namespace ui {
@@ -50,6 +51,10 @@ void TCustomForm::BeforeDestruction() {
     if (OnDestroy) OnDestroy(this);
   });
   TWinControl::BeforeDestruction();
+}
+
+std::unique_ptr<os::Peer> TCustomForm::NewPeer(const os::CreateArgs& args) {
+  return os::NewFormPeer(args, this);
 }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
@@ -133,7 +138,7 @@ void TCustomForm::SetFocus() {
 
 void TCustomForm::SetModalResult(TModalResult result) {
   modalResult_ = result;
-  if (modal_ && result != mrNone && Peer()) Peer()->EndModal();
+  if (modal_ && result != mrNone && Peer()) PeerAs<os::FormPeer>()->EndModal();
 }
 
 void TCustomForm::DoShow() {
@@ -199,7 +204,7 @@ TModalResult TCustomForm::ShowModal() {
     Show();
     if (alive.expired()) return mrCancel;
     if (modalResult_ == mrNone) {
-      const int answer = Peer() ? Peer()->RunModal() : mrCancel;
+      const int answer = Peer() ? PeerAs<os::FormPeer>()->RunModal() : mrCancel;
       if (alive.expired()) return mrCancel;
       if (modalResult_ == mrNone) modalResult_ = answer != 0 ? answer : mrCancel;
     }

@@ -94,7 +94,7 @@ class TCustomForm : public TWinControl {
  protected:
   void BeforeDestruction() override;
   void CreateParams(TCreateParams& params) override;
-  os::PeerKind PeerKind() const override { return os::PeerKind::Form; }
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
   virtual void DoShow();
   virtual void DoHide();
   virtual void DoClose(TCloseAction& action);
@@ -131,7 +131,6 @@ class TScrollBox : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
-  os::PeerKind PeerKind() const override { return os::PeerKind::ScrollBox; }
 
  private:
   TBorderStyle borderStyle_ = bsSingle;

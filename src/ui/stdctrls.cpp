@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "os/peers/button.h"
+#include "os/peers/edit.h"
+#include "os/peers/list.h"
 #include "ui/forms.h"
 
 namespace ui {
@@ -152,7 +155,7 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 void TButton::SetDefault(bool on) {
   if (on == default_) return;
   default_ = on;
-  if (Peer()) Peer()->SetDefault(on);
+  if (Peer()) PeerAs<os::ButtonPeer>()->SetDefault(on);
 }
 
 void TButton::Click() {
@@ -184,14 +187,13 @@ bool TButton::DialogKey(Word key, TShiftState shift) {
   return false;
 }
 
-void TButton::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  if (default_) params.Style |= 0x1;  // BS_DEFPUSHBUTTON
+std::unique_ptr<os::Peer> TButton::NewPeer(const os::CreateArgs& args) {
+  return os::NewButtonPeer(os::ButtonArgs{args, default_}, this);
 }
 
 void TButton::InitPeer(os::Peer& peer) {
   TWinControl::InitPeer(peer);
-  peer.SetDefault(default_);
+  static_cast<os::ButtonPeer&>(peer).SetDefault(default_);
 }
 
 // --- TEdit --------------------------------------------------------------------------------------------
@@ -208,50 +210,50 @@ void TEdit::SetMaxLength(int length) {
   length = std::max(0, length);
   if (length == maxLength_) return;
   maxLength_ = length;
-  if (Peer()) Peer()->SetMaxLength(length);
+  if (Peer()) PeerAs<os::EditPeer>()->SetMaxLength(length);
 }
 
 void TEdit::SetPasswordChar(char16_t ch) {
   if (ch == passwordChar_) return;
   passwordChar_ = ch;
-  if (Peer()) Peer()->SetPasswordChar(ch);
+  if (Peer()) PeerAs<os::EditPeer>()->SetPasswordChar(ch);
 }
 
 void TEdit::SetReadOnly(bool on) {
   if (on == readOnly_) return;
   readOnly_ = on;
-  if (Peer()) Peer()->SetReadOnly(on);
+  if (Peer()) PeerAs<os::EditPeer>()->SetReadOnly(on);
 }
 
 // The caret and selection are the user's: asked of the window while there is one.
 int TEdit::SelStart() const {
   int start = 0, length = 0;
-  if (Peer() && Peer()->GetSelection(start, length)) return start;
+  if (Peer() && PeerAs<os::EditPeer>()->GetSelection(start, length)) return start;
   return selStart_;
 }
 
 int TEdit::SelLength() const {
   int start = 0, length = 0;
-  if (Peer() && Peer()->GetSelection(start, length)) return length;
+  if (Peer() && PeerAs<os::EditPeer>()->GetSelection(start, length)) return length;
   return selLength_;
 }
 
 void TEdit::SetSelStart(int start) {
   selStart_ = std::clamp(start, 0, static_cast<int>(text_.size()));
   selLength_ = 0;
-  if (Peer()) Peer()->SetSelection(selStart_, 0);
+  if (Peer()) PeerAs<os::EditPeer>()->SetSelection(selStart_, 0);
 }
 
 void TEdit::SetSelLength(int length) {
   selStart_ = SelStart();
   selLength_ = std::clamp(length, 0, static_cast<int>(text_.size()) - selStart_);
-  if (Peer()) Peer()->SetSelection(selStart_, selLength_);
+  if (Peer()) PeerAs<os::EditPeer>()->SetSelection(selStart_, selLength_);
 }
 
 void TEdit::SelectAll() {
   selStart_ = 0;
   selLength_ = static_cast<int>(text_.size());
-  if (Peer()) Peer()->SetSelection(selStart_, selLength_);
+  if (Peer()) PeerAs<os::EditPeer>()->SetSelection(selStart_, selLength_);
 }
 
 void TEdit::Change() {
@@ -260,23 +262,30 @@ void TEdit::Change() {
 
 void TEdit::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.Style |= 0x80;                          // ES_AUTOHSCROLL
-  if (passwordChar_) params.Style |= 0x20;       // ES_PASSWORD
-  if (readOnly_) params.Style |= 0x800;          // ES_READONLY
   params.ExStyle |= os::wsExClientEdge;
+}
+
+// The text scrolls sideways as the caret goes past the edge.
+std::unique_ptr<os::Peer> TEdit::NewPeer(const os::CreateArgs& args) {
+  os::EditArgs edit;
+  edit.window = args;
+  edit.readOnly = readOnly_;
+  edit.passwordChar = passwordChar_;
+  return os::NewEditPeer(edit, this);
 }
 
 void TEdit::InitPeer(os::Peer& peer) {
   TWinControl::InitPeer(peer);
-  peer.SetReadOnly(readOnly_);
-  peer.SetMaxLength(maxLength_);
-  peer.SetPasswordChar(passwordChar_);
-  peer.SetSelection(selStart_, selLength_);
+  auto& edit = static_cast<os::EditPeer&>(peer);
+  edit.SetReadOnly(readOnly_);
+  edit.SetMaxLength(maxLength_);
+  edit.SetPasswordChar(passwordChar_);
+  edit.SetSelection(selStart_, selLength_);
 }
 
 void TEdit::SaveWindowState() {
   int start = 0, length = 0;
-  if (Peer() && Peer()->GetSelection(start, length)) {
+  if (Peer() && PeerAs<os::EditPeer>()->GetSelection(start, length)) {
     selStart_ = start;
     selLength_ = length;
   }
@@ -342,7 +351,7 @@ void TComboBox::SetItemIndex(int index) {
   if (index < -1 || index >= items_.Count()) index = -1;
   itemIndex_ = index;
   text_ = index >= 0 ? items_.Strings(index) : String();
-  if (Peer()) Peer()->SetItemIndex(index);
+  if (Peer()) PeerAs<os::ListPeer>()->SetItemIndex(index);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
@@ -353,17 +362,17 @@ void TComboBox::SetStyle(TComboBoxStyle style) {
 
 void TComboBox::SetDropDownCount(int count) {
   dropDownCount_ = count;
-  if (Peer()) Peer()->SetDropDownCount(count);
+  if (Peer()) PeerAs<os::ListPeer>()->SetDropDownCount(count);
 }
 
 void TComboBox::SetDroppedWidth(int width) {
   droppedWidth_ = width;
-  if (Peer()) Peer()->SetDroppedWidth(width);
+  if (Peer()) PeerAs<os::ListPeer>()->SetDroppedWidth(width);
 }
 
 void TComboBox::SetDroppedDown(bool on) {
   if (on == droppedDown_) return;
-  if (Peer()) Peer()->SetDroppedDown(on);
+  if (Peer()) PeerAs<os::ListPeer>()->SetDroppedDown(on);
 }
 
 void TComboBox::SetText(const String& text) {
@@ -393,24 +402,26 @@ void TComboBox::Select() {
     Change();
 }
 
-void TComboBox::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.Style |= os::wsVScroll;
+std::unique_ptr<os::Peer> TComboBox::NewPeer(const os::CreateArgs& args) {
+  os::ComboBoxArgs combo;
+  combo.window = args;
   switch (style_) {
-    case csSimple: params.Style |= 0x1; break;
+    case csSimple: combo.style = os::ComboStyle::Simple; break;
+    case csDropDown: combo.style = os::ComboStyle::DropDown; break;
     case csDropDownList:
     case csOwnerDrawFixed:
-    case csOwnerDrawVariable: params.Style |= 0x3; break;
-    case csDropDown: params.Style |= 0x2; break;
+    case csOwnerDrawVariable: combo.style = os::ComboStyle::DropDownList; break;
   }
+  return os::NewComboBoxPeer(combo, this);
 }
 
 void TComboBox::InitPeer(os::Peer& peer) {
   TWinControl::InitPeer(peer);
-  peer.SetItems(items_.ToVector());
-  peer.SetItemIndex(itemIndex_);
-  peer.SetDropDownCount(dropDownCount_);
-  peer.SetDroppedWidth(droppedWidth_);
+  auto& list = static_cast<os::ListPeer&>(peer);
+  list.SetItems(items_.ToVector());
+  list.SetItemIndex(itemIndex_);
+  list.SetDropDownCount(dropDownCount_);
+  list.SetDroppedWidth(droppedWidth_);
 }
 
 void TComboBox::NotifySelectionChanged(int index) {
@@ -449,9 +460,9 @@ void TComboBox::ItemsChanged() {
   if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
   if (style_ == csDropDownList || itemIndex_ >= 0)
     text_ = itemIndex_ >= 0 ? items_.Strings(itemIndex_) : String();
-  if (Peer()) {
-    Peer()->SetItems(items_.ToVector());
-    Peer()->SetItemIndex(itemIndex_);
+  if (os::ListPeer* list = PeerAs<os::ListPeer>()) {
+    list->SetItems(items_.ToVector());
+    list->SetItemIndex(itemIndex_);
   }
 }
 
@@ -467,13 +478,13 @@ TListBox::TListBox(TComponent* owner) : TWinControl(owner), items_([this] { Item
 void TListBox::SetItemIndex(int index) {
   if (index < -1 || index >= items_.Count()) index = -1;
   itemIndex_ = index;
-  if (Peer()) Peer()->SetItemIndex(index);
+  if (Peer()) PeerAs<os::ListPeer>()->SetItemIndex(index);
 }
 
 void TListBox::SetItemHeight(int height) {
   if (height <= 0 || height == itemHeight_) return;
   itemHeight_ = height;
-  if (Peer()) Peer()->SetItemHeight(height);
+  if (Peer()) PeerAs<os::ListPeer>()->SetItemHeight(height);
 }
 
 void TListBox::ChangeScale(int m, int d) {
@@ -483,15 +494,19 @@ void TListBox::ChangeScale(int m, int d) {
 
 void TListBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.Style |= os::wsVScroll | 0x1;  // LBS_NOTIFY
   params.ExStyle |= os::wsExClientEdge;
+}
+
+std::unique_ptr<os::Peer> TListBox::NewPeer(const os::CreateArgs& args) {
+  return os::NewListBoxPeer(args, this);
 }
 
 void TListBox::InitPeer(os::Peer& peer) {
   TWinControl::InitPeer(peer);
-  peer.SetItems(items_.ToVector());
-  peer.SetItemHeight(itemHeight_);
-  peer.SetItemIndex(itemIndex_);
+  auto& list = static_cast<os::ListPeer&>(peer);
+  list.SetItems(items_.ToVector());
+  list.SetItemHeight(itemHeight_);
+  list.SetItemIndex(itemIndex_);
 }
 
 void TListBox::NotifySelectionChanged(int index) {
@@ -505,10 +520,149 @@ bool TListBox::WantsKey(Word key, TShiftState) const {
 
 void TListBox::ItemsChanged() {
   if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
-  if (Peer()) {
-    Peer()->SetItems(items_.ToVector());
-    Peer()->SetItemIndex(itemIndex_);
+  if (os::ListPeer* list = PeerAs<os::ListPeer>()) {
+    list->SetItems(items_.ToVector());
+    list->SetItemIndex(itemIndex_);
   }
+}
+
+// --- Check boxes, radio buttons, group boxes ------------------------------------------------
+
+TCheckControl::TCheckControl(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+
+void TCheckControl::SetAlignment(TAlignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  RecreateWnd();
+}
+
+bool TCheckControl::DialogChar(char16_t ch) {
+  if (!IsAccel(ch, text_) || !CanFocus()) return false;
+  SetFocus();
+  Pressed(nullptr);
+  Click();
+  return true;
+}
+
+os::CheckArgs TCheckControl::CheckArgsFor(const os::CreateArgs& args) const {
+  os::CheckArgs check;
+  check.window = args;
+  check.textLeft = alignment_ == taLeftJustify;
+  return check;
+}
+
+os::CheckState TCheckControl::PeerState(TCheckBoxState state) {
+  switch (state) {
+    case cbUnchecked: return os::CheckState::Unchecked;
+    case cbChecked: return os::CheckState::Checked;
+    case cbGrayed: return os::CheckState::Grayed;
+  }
+  return os::CheckState::Unchecked;
+}
+
+void TCheckControl::NotifyClicked() {
+  os::CheckState state;
+  const bool told = PeerAs<os::CheckPeer>()->GetState(state);
+  Pressed(told ? &state : nullptr);
+  Click();
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TCheckControl(owner) {
+  width_ = 97;
+  height_ = 17;
+}
+
+void TCheckBox::SetState(TCheckBoxState state) {
+  if (state == state_) return;
+  state_ = state;
+  if (Peer()) PeerAs<os::CheckPeer>()->SetState(PeerState(state));
+}
+
+void TCheckBox::SetAllowGrayed(bool on) {
+  if (on == allowGrayed_) return;
+  allowGrayed_ = on;
+  RecreateWnd();
+}
+
+std::unique_ptr<os::Peer> TCheckBox::NewPeer(const os::CreateArgs& args) {
+  os::CheckArgs check = CheckArgsFor(args);
+  check.allowGrayed = allowGrayed_;
+  return os::NewCheckBoxPeer(check, this);
+}
+
+void TCheckBox::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  static_cast<os::CheckPeer&>(peer).SetState(PeerState(state_));
+}
+
+// The platform's press went round the states already; an access letter's press goes round here.
+void TCheckBox::Pressed(const os::CheckState* state) {
+  if (state) {
+    state_ = *state == os::CheckState::Checked ? cbChecked
+             : *state == os::CheckState::Grayed ? cbGrayed
+                                                : cbUnchecked;
+    return;
+  }
+  switch (state_) {
+    case cbUnchecked: state_ = cbChecked; break;
+    case cbChecked: state_ = allowGrayed_ ? cbGrayed : cbUnchecked; break;
+    case cbGrayed: state_ = cbUnchecked; break;
+  }
+  if (Peer()) PeerAs<os::CheckPeer>()->SetState(PeerState(state_));
+}
+
+TRadioButton::TRadioButton(TComponent* owner) : TCheckControl(owner) {
+  width_ = 113;
+  height_ = 17;
+}
+
+void TRadioButton::SetChecked(bool on) {
+  if (on == checked_) return;
+  checked_ = on;
+  if (Peer()) PeerAs<os::CheckPeer>()->SetState(PeerState(on ? cbChecked : cbUnchecked));
+  if (!on) return;
+  if (TWinControl* parent = Parent()) {
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i)); other && other != this)
+        other->SetChecked(false);
+  }
+}
+
+std::unique_ptr<os::Peer> TRadioButton::NewPeer(const os::CreateArgs& args) {
+  return os::NewRadioButtonPeer(CheckArgsFor(args), this);
+}
+
+void TRadioButton::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  static_cast<os::CheckPeer&>(peer).SetState(PeerState(checked_ ? cbChecked : cbUnchecked));
+}
+
+// A press checks the button and unchecks its siblings.
+void TRadioButton::Pressed(const os::CheckState* state) {
+  if (state && *state != os::CheckState::Checked) {
+    checked_ = false;
+    return;
+  }
+  checked_ = false;  // so that SetChecked reaches the peer and the siblings
+  SetChecked(true);
+}
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
+  width_ = 185;
+  height_ = 105;
+}
+
+std::unique_ptr<os::Peer> TGroupBox::NewPeer(const os::CreateArgs& args) {
+  return os::NewGroupBoxPeer(args, this);
+}
+
+void TGroupBox::AdjustClientRect(TRect& rect) const {
+  rect.top += os::TextHeight(font_.Spec());
+  rect.left += 2;
+  rect.right -= 2;
+  rect.bottom -= 2;
+  if (rect.right < rect.left) rect.right = rect.left;
+  if (rect.bottom < rect.top) rect.bottom = rect.top;
 }
 
 }  // namespace ui

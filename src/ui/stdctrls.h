@@ -1,12 +1,18 @@
-// Labels, buttons, edits, combo boxes and list boxes.
+// Labels, buttons, edits, combo boxes, list boxes, check boxes, radio buttons and group boxes.
 //
 // Values set by code are silent (ItemIndex, a list's items); what the user does notifies
 // (OnChange of a combo box pick, OnClick of a list box pick). An edit is the exception, as in the
-// VCL: its OnChange runs for every change of the text, by code too.
+// VCL: its OnChange runs for every change of the text, by code too. A check box's or radio
+// button's state set by code is silent; a press of the user runs OnClick with the new state.
+//
+// Each control class asks for the peer of its own family (os/peers/) and states its intent
+// there (a default button, a read-only field, a drop-down list ...); the platform decides how
+// its native control shows that.
 #pragma once
 
 #include <vector>
 
+#include "os/peers/check.h"
 #include "ui/controls.h"
 
 namespace ui {
@@ -71,8 +77,7 @@ class TButton : public TWinControl {
   bool ClickEvents() const override { return false; }
 
  protected:
-  void CreateParams(TCreateParams& params) override;
-  os::PeerKind PeerKind() const override { return os::PeerKind::Button; }
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
   void InitPeer(os::Peer& peer) override;
   void NotifyClicked() override { Click(); }
   bool WantsChars() const override { return false; }
@@ -110,7 +115,7 @@ class TEdit : public TWinControl {
  protected:
   virtual void Change();
   void CreateParams(TCreateParams& params) override;
-  os::PeerKind PeerKind() const override { return os::PeerKind::Edit; }
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
   void InitPeer(os::Peer& peer) override;
   void DestroyHandle() override;
   void SaveWindowState() override;
@@ -179,8 +184,7 @@ class TComboBox : public TWinControl {
   virtual void CloseUp();
   virtual void Change();
   virtual void Select();
-  void CreateParams(TCreateParams& params) override;
-  os::PeerKind PeerKind() const override { return os::PeerKind::ComboBox; }
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
   void InitPeer(os::Peer& peer) override;
   void NotifySelectionChanged(int index) override;
   void NotifyTextChanged(const String& text) override;
@@ -217,7 +221,7 @@ class TListBox : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
-  os::PeerKind PeerKind() const override { return os::PeerKind::ListBox; }
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
   void InitPeer(os::Peer& peer) override;
   // A pick by the user: OnClick.
   void NotifySelectionChanged(int index) override;
@@ -228,6 +232,89 @@ class TListBox : public TWinControl {
   TControlStrings items_;
   int itemIndex_ = -1;
   int itemHeight_ = 16;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// What check boxes and radio buttons share: the caption beside the box, a press of the user
+// (mouse, Space, Alt + the access letter) that gives the control its next state before OnClick
+// runs, and characters that are accelerators.
+class TCheckControl : public TWinControl {
+ public:
+  // taRightJustify: the caption right of the box (the usual); taLeftJustify: left of it.
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment);
+
+  // Alt + the caption's access letter focuses the control and presses it, as a click does.
+  bool DialogChar(char16_t ch) override;
+  bool ClickEvents() const override { return false; }
+
+ protected:
+  explicit TCheckControl(TComponent* owner);
+  // The family's creation intent for this control.
+  os::CheckArgs CheckArgsFor(const os::CreateArgs& args) const;
+  // The state the platform shows for the model's.
+  static os::CheckState PeerState(TCheckBoxState state);
+  // The user pressed the control; `state` is the one it shows now, when the platform tells.
+  virtual void Pressed(const os::CheckState* state) = 0;
+  void NotifyClicked() override;
+  bool WantsChars() const override { return false; }
+
+ private:
+  TAlignment alignment_ = taRightJustify;
+};
+
+class TCheckBox : public TCheckControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+
+  // Silent: no OnClick.
+  TCheckBoxState State() const { return state_; }
+  void SetState(TCheckBoxState state);
+  bool Checked() const { return state_ == cbChecked; }
+  void SetChecked(bool on) { SetState(on ? cbChecked : cbUnchecked); }
+  // A press goes from checked to grayed (then unchecked) instead of unchecked.
+  bool AllowGrayed() const { return allowGrayed_; }
+  void SetAllowGrayed(bool on);
+
+ protected:
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
+  void InitPeer(os::Peer& peer) override;
+  void Pressed(const os::CheckState* state) override;
+
+ private:
+  TCheckBoxState state_ = cbUnchecked;
+  bool allowGrayed_ = false;
+};
+
+// Of the radio buttons with one parent, one at most is checked: checking one, by code or by the
+// user, unchecks the others (silently).
+class TRadioButton : public TCheckControl {
+ public:
+  explicit TRadioButton(TComponent* owner);
+
+  // Silent: no OnClick.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool on);
+
+ protected:
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
+  void InitPeer(os::Peer& peer) override;
+  void Pressed(const os::CheckState* state) override;
+
+ private:
+  bool checked_ = false;
+};
+
+// A frame with a caption round a group of controls, their parent.
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(TComponent* owner);
+
+ protected:
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
+  // The children align inside the frame, below the caption.
+  void AdjustClientRect(TRect& rect) const override;
 };
 
 }  // namespace ui

@@ -147,7 +147,7 @@ TEST_F(LoginLayout, ShownCentredOnTheScreenWithItsCaption) {
     String user = u"SYSDBA", password = u"pw";
     EXPECT_FALSE(dialogs::ShowLoginDialog(u"C:\\x.fdb", user, password));
     EXPECT_EQ(U8(form.text), "Tarnwick Database Login");
-    EXPECT_EQ(form.kind, os::PeerKind::Form);
+    EXPECT_EQ(U8(form.family), "form");
     const int w = form.bounds.right - form.bounds.left, h = form.bounds.bottom - form.bounds.top;
     EXPECT_EQ(form.bounds.left, (c.width - w) / 2) << "window width " << w;
     EXPECT_EQ(form.bounds.top, (c.height - h) / 2) << "window height " << h;
@@ -328,7 +328,7 @@ TEST_F(LoginDialogTest, TypingStopsAt31CharactersButAPresetIsNotCut) {
     SCOPED_TRACE(c.name);
     Answer([&](TTwkLoginDialog* d) {
       EXPECT_EQ(d->UserName->Text().size(), longUser.size());
-      EXPECT_EQ(os::sim::State(d->Password->Handle()).displayedText.size(), longPassword.size());
+      EXPECT_EQ(os::sim::EditOf(d->Password->Handle()).displayedText.size(), longPassword.size());
       c.act();
       os::sim::PressKey(os::vkReturn);
       return 0;
@@ -347,7 +347,7 @@ TEST_F(LoginDialogTest, NonAsciiNamesAndPasswordsRoundTrip) {
     os::sim::TypeText(typedUser);
     os::sim::PressKey(os::vkTab);
     os::sim::TypeText(typedPassword);
-    EXPECT_EQ(U8(os::sim::State(d->Password->Handle()).displayedText), std::string(typedPassword.size(), '*'));
+    EXPECT_EQ(U8(os::sim::EditOf(d->Password->Handle()).displayedText), std::string(typedPassword.size(), '*'));
     os::sim::PressKey(os::vkReturn);
     return 0;
   });
@@ -503,7 +503,9 @@ TEST_F(LoginDialogTest, ThePasswordNeverShowsInTheClear) {
   Answer([&](TTwkLoginDialog* d) {
     os::sim::TypeText(secret);
     std::function<void(os::Handle)> walk = [&](os::Handle h) {
-      shown.push_back(os::sim::State(h).displayedText);
+      // An edit shows its text as its field holds it; every other window its own text.
+      const os::sim::WindowState st = os::sim::State(h);
+      shown.push_back(st.family == u"edit" ? os::sim::EditOf(h).displayedText : st.text);
       for (const String& t : os::sim::Paint(h)->Texts()) shown.push_back(t);
       for (os::Handle child : os::sim::Children(h)) walk(child);
     };

@@ -57,10 +57,10 @@ inline void AnswerLoginDialog(Seen& seen, std::function<int(TTwkLoginDialog*)> a
     seen.databaseShown = d->DatabaseName->DisplayText();
     seen.user = d->UserName->Text();
     seen.password = d->Password->Text();
-    seen.passwordShown = os::sim::State(d->Password->Handle()).displayedText;
+    seen.passwordShown = os::sim::EditOf(d->Password->Handle()).displayedText;
     seen.focus = FocusName(d);
     if (auto* edit = dynamic_cast<ui::TEdit*>(ui::FindControl(os::GetFocus()))) {
-      const os::sim::WindowState st = os::sim::State(edit->Handle());
+      const os::sim::EditState st = os::sim::EditOf(edit->Handle());
       seen.selStart = st.selStart;
       seen.selLength = st.selLength;
     }

@@ -53,7 +53,7 @@ TEST_F(ControlsTest, ComboBoxIsSilentByCodeAndNotifiesAUserPick) {
   // By code: no notification, but the window shows it.
   combo->SetItemIndex(1);
   EXPECT_EQ(U8(combo->Text()), "EMPLOYEE");
-  EXPECT_EQ(os::sim::State(h).itemIndex, 1);
+  EXPECT_EQ(os::sim::ListOf(h).itemIndex, 1);
   EXPECT_EQ(U8(os::sim::State(h).text), "EMPLOYEE");
   combo->SetText(u"SALES");
   EXPECT_EQ(combo->ItemIndex(), 2);
@@ -63,7 +63,7 @@ TEST_F(ControlsTest, ComboBoxIsSilentByCodeAndNotifiesAUserPick) {
   // reads the new item.
   os::sim::PickItem(h, 0);
   EXPECT_EQ(log, (std::vector<std::string>{"adjust(dropped=0)", "dropdown", "closeup", "change(0,CUSTOMER,dropped=0)"}));
-  EXPECT_EQ(os::sim::State(h).droppedWidth, 400);
+  EXPECT_EQ(os::sim::ListOf(h).droppedWidth, 400);
   EXPECT_EQ(combo->ItemIndex(), 0);
 
   // Keys: Down picks the next item; with the list dropped, Esc only closes it.
@@ -88,7 +88,7 @@ TEST_F(ControlsTest, ComboBoxIsSilentByCodeAndNotifiesAUserPick) {
   combo->Items()->Clear();
   EXPECT_EQ(combo->ItemIndex(), -1);
   EXPECT_EQ(U8(combo->Text()), "");
-  EXPECT_TRUE(os::sim::State(h).items.empty());
+  EXPECT_TRUE(os::sim::ListOf(h).items.empty());
   EXPECT_TRUE(log.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(ControlsTest, ListBoxIsSilentByCodeAndClicksOnAUserPick) {
   for (const char16_t* name : {u"A", u"B", u"C", u"D"}) list->Items()->Add(name);
   list->SetItemIndex(2);
   EXPECT_TRUE(clicks.empty());
-  EXPECT_EQ(os::sim::State(list->Handle()).itemIndex, 2);
+  EXPECT_EQ(os::sim::ListOf(list->Handle()).itemIndex, 2);
   os::sim::PickItem(list->Handle(), 1);
   os::sim::Click(list->Handle(), os::Point{5, 3 * 17 + 2});  // the fourth row
   EXPECT_TRUE(list->Focused());
@@ -266,13 +266,14 @@ TEST_F(ControlsTest, WindowMirrorsTheModelAndIsMadeAgainWithTheSameState) {
   EXPECT_NE(after, before);
   EXPECT_FALSE(os::IsWindow(before));
   const auto state = os::sim::State(after);
+  const auto field = os::sim::EditOf(after);
   EXPECT_EQ(U8(state.text), "select 1");
-  EXPECT_EQ(state.maxLength, 10);
-  EXPECT_TRUE(state.readOnly);
-  EXPECT_EQ(state.selStart, 7);
-  EXPECT_EQ(state.selLength, 1);
+  EXPECT_EQ(field.maxLength, 10);
+  EXPECT_TRUE(field.readOnly);
+  EXPECT_EQ(field.selStart, 7);
+  EXPECT_EQ(field.selLength, 1);
   EXPECT_EQ(Str(state.bounds), Str(edit->BoundsRect()));
-  EXPECT_EQ(os::sim::State(form->comboTables->Handle()).itemIndex, 0);
+  EXPECT_EQ(os::sim::ListOf(form->comboTables->Handle()).itemIndex, 0);
   EXPECT_EQ(os::GetParent(after), form->Panel1->Handle());
   EXPECT_EQ(FindControl(after), edit);
   EXPECT_EQ(FindControl(before), nullptr);

@@ -111,10 +111,11 @@ TEST_F(ModalTest, PasswordShowsAsStarsAndKeepsItsText) {
   dialog->Password->SetText(u"secret");
   os::sim::SetModalHandler([&](os::Handle) {
     const auto state = os::sim::State(dialog->Password->Handle());
-    EXPECT_EQ(U8(state.displayedText), "******");
+    const auto field = os::sim::EditOf(dialog->Password->Handle());
+    EXPECT_EQ(U8(field.displayedText), "******");
     EXPECT_EQ(U8(state.text), "secret");
-    EXPECT_EQ(state.passwordChar, u'*');
-    EXPECT_EQ(state.maxLength, 31);
+    EXPECT_EQ(field.passwordChar, u'*');
+    EXPECT_EQ(field.maxLength, 31);
     return mrOk;
   });
   EXPECT_EQ(dialog->ShowModal(), mrOk);

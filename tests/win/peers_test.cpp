@@ -22,6 +22,7 @@
 #include "ui/forms.h"
 #include "ui/menus.h"
 #include "ui/stdctrls.h"
+#include "tests/ui/family_tables.h"
 #include "tests/ui/main_like_layout.h"
 
 namespace {
@@ -570,6 +571,52 @@ void CheckHostDestroyed() {
   CHECK(true);  // reached
 }
 
+// --- The control families' expectation tables ------------------------------------------------
+
+// The user of the tables with real window messages: the mouse's down and up, characters as the
+// message loop delivers them, keys through the queue.
+class WinUser : public familytest::User {
+ public:
+  void Click(TWinControl* control) override {
+    ClickAt(ToHwnd(control->Handle()), control->Width() / 2, control->Height() / 2);
+    Pump();
+  }
+  void Type(TWinControl* control, const String& text) override {
+    control->SetFocus();
+    for (char16_t ch : text) TypeChar(ch);
+    Pump();
+  }
+  void Key(TWinControl* control, ui::Word vk) override {
+    control->SetFocus();
+    PressKey(vk);
+  }
+  void Pick(TListBox* list, int index) override {
+    const int row = static_cast<int>(SendMessageW(ToHwnd(list->Handle()), LB_GETITEMHEIGHT, 0, 0));
+    ClickAt(ToHwnd(list->Handle()), 10, index * row + row / 2);
+    Pump();
+  }
+};
+
+void CheckFamilyTables(HWND host) {
+  auto* form = new TForm(nullptr, FromHwnd(host));
+  form->SetBounds(0, 0, 400, 240);
+  familytest::Board board(form);
+  form->Show();
+  Pump(50);
+  CHECK_EQ(ClassOf(ToHwnd(board.check->Handle())), std::string("Button"));
+  CHECK_EQ(GetParent(ToHwnd(board.check->Handle())), ToHwnd(board.group->Handle()));
+  CHECK_EQ(static_cast<int>(GetWindowLongPtrW(ToHwnd(board.group->Handle()), GWL_STYLE) & BS_TYPEMASK),
+           static_cast<int>(BS_GROUPBOX));
+  WinUser user;
+  const std::string mismatches = familytest::Run(board, user);
+  CHECK_MSG(mismatches.empty(), "\n" + mismatches);
+  // The native controls show what the model holds.
+  CHECK_EQ(static_cast<int>(SendMessageW(ToHwnd(board.radio1->Handle()), BM_GETCHECK, 0, 0)), BST_CHECKED);
+  CHECK_EQ(static_cast<int>(SendMessageW(ToHwnd(board.radio2->Handle()), BM_GETCHECK, 0, 0)), BST_UNCHECKED);
+  CHECK_EQ(TextOf(ToHwnd(board.group->Handle())), String(u"Options"));
+  form->Free();
+}
+
 // --- The modal dialog ---------------------------------------------------------------------------
 
 std::vector<std::function<void()>> g_steps;
@@ -689,6 +736,7 @@ int main(int argc, char** argv) {
   CHECK(host != nullptr);
   if (host) {
     CheckMainWindow(host, scratch);
+    CheckFamilyTables(host);
     CheckModalDialog(host, scratch);
     CheckPopupMenu(host);
     DestroyWindow(host);

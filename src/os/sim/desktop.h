@@ -3,7 +3,7 @@
 //
 // The simulation behaves like the Windows functions of os.h and peer.h, in process and
 // deterministically:
-//  - Window handles are unique non-zero integers, never reused. A window has a parent, a kind,
+//  - Window handles are unique non-zero integers, never reused. A window has a parent, a family,
 //    styles, bounds, user data and a window procedure. The procedure of a control's window hands
 //    every message to its model; a foreign window (CreateWindow below, e.g. the host's) starts
 //    with DefWindowProc.
@@ -53,32 +53,22 @@ LResult OS_STDCALL DefWindowProc(Handle wnd, unsigned msg, WParam wp, LParam lp)
 // What a window shows, as the platform holds it (the peer's mirror of the model).
 struct WindowState {
   Handle parent = 0;
-  bool control = false;  // a window made through CreatePeer
-  PeerKind kind = PeerKind::Custom;
+  bool control = false;  // a window made by a peer family
+  String family;         // that family's window: "form", "window", "edit", "combo box" ...
   unsigned style = 0;
   unsigned exStyle = 0;
   Rect bounds;
   bool visible = false;  // its own flag; see IsWindowVisible for the chain
   bool enabled = true;
   String text;           // the control's text (an edit's, a button's caption, a form's caption)
-  String displayedText;  // as shown: password characters in place of the text
   FontSpec font;
   Color color = 0;
-  std::vector<String> items;
-  int itemIndex = -1;
-  int itemHeight = 0;
-  int maxLength = 0;
-  bool readOnly = false;
-  char16_t passwordChar = 0;
-  int selStart = 0;
-  int selLength = 0;
-  bool droppedDown = false;
-  int dropDownCount = 0;
-  int droppedWidth = 0;
-  bool isDefault = false;
   bool doubleBuffered = false;
   int invalidations = 0;
 };
+// What each family's native control holds besides (an edit's caret, a list's items ...) is
+// kept by the family and read through its reader: EditOf (sim/edit.h), ListOf (sim/list.h),
+// ButtonOf (sim/button.h), CheckOf (sim/check.h).
 // The state of a live window; throws std::out_of_range for a dead one.
 WindowState State(Handle wnd);
 bool IsWindowVisible(Handle wnd);  // visible with all its parents
@@ -123,13 +113,8 @@ void MouseMove(Handle wnd, Point at);
 void MouseWheel(Handle wnd, int delta, Point at);
 // What the platform would show over a client point of the window.
 Cursor CursorAt(Handle wnd, Point at);
-// Combo box and list box: the user opens the list, closes it, picks an item (a combo box's
-// list is opened first when it is closed, and closed after).
-void DropDown(Handle combo);
-void CloseUp(Handle combo);
-void PickItem(Handle wnd, int index);
-// The user replaces the whole text of an edit (select all, paste); cut at its limit as a paste is.
-void ReplaceText(Handle edit, const String& text);
+// The user's actions on a family's control are with the family: PickItem and DropDown
+// (sim/list.h), ReplaceText (sim/edit.h).
 
 // --- Cursor -------------------------------------------------------------------------------------------
 os::Cursor Cursor();     // what os::SetCursor last set

@@ -1,5 +1,5 @@
 // Inside the simulated desktop: the window table and the state that desktop.cpp (windows,
-// messages, input, hooks) and peers.cpp (the native controls) share. Not for tests.
+// messages, input, hooks) and the native controls of every family (control.h) share. Not for tests.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace os::sim::detail {
 
-class SimPeer;
+class SimControl;
 
 struct Window {
   Handle handle = 0;
@@ -19,7 +19,7 @@ struct Window {
   LParam userData = 0;
   WndProc proc = nullptr;
   PeerSink* sink = nullptr;  // the model, while a peer is attached
-  SimPeer* peer = nullptr;
+  SimControl* peer = nullptr;
   bool destroying = false;
 };
 

@@ -7,6 +7,11 @@
 #include "os/os.h"
 // Windows, messages, input, focus, message boxes, modal loops, painting, the event log.
 #include "os/sim/desktop.h"
+// The native controls, one family each.
+#include "os/sim/button.h"
+#include "os/sim/check.h"
+#include "os/sim/edit.h"
+#include "os/sim/list.h"
 
 namespace os::sim {
 
