@@ -296,7 +296,10 @@ void TEdit::DestroyHandle() {
   TWinControl::DestroyHandle();
 }
 
+// A report that changes nothing (Wine's edit reports a character refused at the limit) is no
+// change of the user's.
 void TEdit::NotifyTextChanged(const String& text) {
+  if (text == text_) return;
   text_ = text;
   Change();
 }
