@@ -37,6 +37,7 @@ set(TW_TESTS_ui tw_ui_lib)
 set(TW_TESTS_data tw_data_lib)
 set(TW_TESTS_settings tw_settings_lib)
 set(TW_TESTS_grid tw_grid_lib)
+set(TW_TESTS_sqlview tw_grid_lib)
 
 option(TW_BUILD_TESTS "Build the test suites" ON)
 if(TW_BUILD_TESTS)
