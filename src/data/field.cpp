@@ -4,9 +4,9 @@
 //   integers          plain decimal digits, "-" for negatives: "-42"
 //   decimals          exact, from the scaled integer, all digits of the column's scale:
 //                     NUMERIC(9,2) 1234.5 reads "1234.50", -0.05 reads "-0.05"
-//   floats            the shortest text that reads back as the same value, "." as the
-//                     separator, an exponent only where that is shorter: "0.1", "1e+20"
-//                     (a FLOAT column gives the shortest text of its single-precision value)
+//   floats            15 significant digits, 7 for a single-precision FLOAT, "." as the
+//                     separator, an exponent from 1E15 and below 1E-4 on: "0.3" (0.1 + 0.2),
+//                     "0.142857142857143", "1E20", "1E-10" (FloatText in floattext.h)
 //   dates             "YYYY-MM-DD"
 //   times             "HH:MM:SS", followed by the fraction of the second (up to four digits,
 //                     trailing zeros dropped) only when it is not zero: "10:11:12.5"
@@ -31,6 +31,7 @@
 
 #include "data/db.h"
 #include "data/fieldkind.h"
+#include "data/floattext.h"
 
 namespace data {
 namespace {
@@ -112,13 +113,6 @@ std::string DecimalText(std::int64_t value, int scale) {
     digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
   }
   return negative ? "-" + digits : digits;
-}
-
-template <typename T>
-std::string ShortestText(T value) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
 }
 
 String Ascii(const std::string& s) { return String(s.begin(), s.end()); }
@@ -237,15 +231,7 @@ std::int64_t RawInteger(const Column& c, std::uint32_t row) {
 }
 
 double RawFloat(const Column& c, std::uint32_t row) {
-  if (c.Kind() == StoreKind::Float32) {
-    // The double nearest to the float's own shortest decimal text, so that 0.1 stored as
-    // FLOAT reads 0.1 and not 0.100000001490116.
-    const std::string text = ShortestText(c.Fixed<float>(row));
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
-  }
-  return c.Fixed<double>(row);
+  return c.Kind() == StoreKind::Float32 ? SingleValue(c.Fixed<float>(row)) : c.Fixed<double>(row);
 }
 
 std::int64_t RoundToInt64(double v, const String& text) {
@@ -265,8 +251,8 @@ String TField::AsStringAt(std::int64_t row) const {
     case ValueClass::Integer: return Ascii(std::to_string(RawInteger(c, r)));
     case ValueClass::Decimal: return Ascii(DecimalText(RawInteger(c, r), desc_.scale));
     case ValueClass::Float:
-      return Ascii(c.Kind() == StoreKind::Float32 ? ShortestText(c.Fixed<float>(r))
-                                                   : ShortestText(c.Fixed<double>(r)));
+      return Ascii(c.Kind() == StoreKind::Float32 ? SingleText(c.Fixed<float>(r))
+                                                   : FloatText(c.Fixed<double>(r)));
     case ValueClass::Date: return Ascii(DateText(c.Fixed<std::int32_t>(r)));
     case ValueClass::Time: return Ascii(TimeText(c.Fixed<std::uint32_t>(r)));
     case ValueClass::Timestamp: {

@@ -18,7 +18,8 @@
 // value inside the span, "<" those before it, ">" those after it.
 //
 // Comparisons: numbers by value (an integer field compared with 2.5 works as expected); float
-// fields at 15 significant digits, the precision the grid shows; Booleans false < true; text
+// fields at 15 significant digits, the precision the grid shows (a FLOAT field's values arrive
+// at their 7 digits already); Booleans false < true; text
 // by the text order of CompareText (case-insensitive, then case-sensitive: only identical
 // texts are equal). LIKE and NOT LIKE ignore case; in their pattern "*" matches any run of
 // characters, also none, and "*%" is one literal "%".
@@ -31,8 +32,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
+#include "data/floattext.h"
 #include "data/localsort.h"
 #include "ui/sysutils.h"
 
@@ -149,11 +152,24 @@ Scaled ScaleTo(const DecimalNumber& d, int scale) {
   return r;
 }
 
+// True when `d` is the largest double as the grid shows it, 1.79769313486232E308: rounded up
+// at 15 digits, that text lies beyond the double range, yet it has to find its own row.
+bool IsLargestDoubleText(DecimalNumber d) {
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back(), ++d.exponent;
+  static const std::string largest = FloatText(std::numeric_limits<double>::max());
+  DecimalNumber l;
+  return ParseNumber(largest, l) && d.digits == l.digits && d.exponent == l.exponent;
+}
+
 bool ParseDouble(std::string_view s, double& v) {
   DecimalNumber d;
   if (!ParseNumber(s, d)) return false;
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (res.ec == std::errc::result_out_of_range && IsLargestDoubleText(d)) {
+    v = d.negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    return true;
+  }
   return res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(v);
 }
 

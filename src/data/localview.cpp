@@ -9,9 +9,9 @@
 // A sort set while a filter holds sorts the rows that pass only.
 #include "data/localview.h"
 
-#include <charconv>
 #include <cstring>
 
+#include "data/floattext.h"
 #include "ui/sysutils.h"
 
 namespace data {
@@ -75,17 +75,12 @@ std::int64_t TStoreAccessor::AsInt64(int row, int col) const {
   }
 }
 
-// A FLOAT value reads as the double nearest to its shortest decimal text, the value that the
-// grid shows: so that 0.1 kept in single precision equals the literal 0.1.
+// A FLOAT value reads as the double of the text the grid shows: so that 0.1 kept in single
+// precision equals the literal 0.1.
 double TStoreAccessor::AsFloat(int row, int col) const {
   const Column& c = *columns_[static_cast<std::size_t>(col)];
   const auto r = static_cast<std::uint32_t>(row);
-  if (c.Kind() != StoreKind::Float32) return c.Fixed<double>(r);
-  char buf[32];
-  const auto written = std::to_chars(buf, buf + sizeof buf, c.Fixed<float>(r));
-  double v = 0;
-  std::from_chars(buf, written.ptr, v);
-  return v;
+  return c.Kind() == StoreKind::Float32 ? SingleValue(c.Fixed<float>(r)) : c.Fixed<double>(r);
 }
 
 std::string_view TStoreAccessor::AsUtf8(int row, int col) const {

@@ -138,9 +138,9 @@ TEST_F(Fields, AsStringOfEveryTypeAndEdgeValues) {
       {"C_NUMERIC_18_6", 1, "123456789012.345678"},
       {"C_NUMERIC_18_6", 3, "0.000001"},
       {"C_FLOAT", 1, "0.1"},
-      {"C_FLOAT", 3, "-1.5e+10"},
-      {"C_DOUBLE", 1, "3.141592653589793"},
-      {"C_DOUBLE", 3, "-2.5e-300"},
+      {"C_FLOAT", 3, "-1.5E10"},
+      {"C_DOUBLE", 1, "3.14159265358979"},
+      {"C_DOUBLE", 3, "-2.5E-300"},
       {"C_DATE", 1, "2020-03-06"},
       {"C_DATE", 3, "0001-01-01"},
       {"C_TIME", 1, "14:05:09.5"},
@@ -190,7 +190,7 @@ TEST_F(Fields, TypedReaders) {
   EXPECT_EQ(At("C_NUMERIC_18_6", 3)->AsFloat(), 0.000001);
   EXPECT_EQ(At("C_NUMERIC_2", 1)->AsInteger(), 1235);
   EXPECT_EQ(At("C_DECIMAL_4_2", 1)->AsInteger(), -12);
-  // A FLOAT reads as the double of its shortest text.
+  // A FLOAT reads as the double of its text at 7 digits.
   EXPECT_EQ(At("C_FLOAT", 1)->AsFloat(), 0.1);
   EXPECT_EQ(At("C_DOUBLE", 1)->AsFloat(), 3.141592653589793);
   EXPECT_TRUE(At("C_BOOLEAN", 1)->AsBoolean());

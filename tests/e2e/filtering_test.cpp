@@ -4,6 +4,8 @@
 // the title markers (skipped while Alt is held).
 #include "e2e_fixture.h"
 #include "grid/grid_actions.h"
+#include "grid/gridclipboard.h"
+#include "ui/clipbrd.h"
 
 namespace e2e {
 namespace {
@@ -210,6 +212,45 @@ TEST_F(Filtering, ClicksThatAreNoValueFilterToggleDoNothing) {
     EXPECT_TRUE(os::sim::MessageBoxes().empty()) << c.what;
   }
   EXPECT_EQ(U8(f->ZQuery1->SortedFields()), "") << "Alt held: the title's marker changed, the rows did not";
+}
+
+// Doubles show 15 significant digits, FLOAT values 7; the copy holds the same texts, and
+// Alt + click on each finds its row again, the largest double too.
+TEST_F(Filtering, FloatsShowTheirSignificantDigitsAndAltClickFindsThem) {
+  RunTyped(*f,
+           "select 1 as ID, 0.1e0 + 0.2e0 as D, cast(0.1 as float) as S from rdb$database union all "
+           "select 2, 12e0 / 7, cast(1e0 / 3 as float) from rdb$database union all "
+           "select 3, 1e-10, cast(16777216 as float) from rdb$database union all "
+           "select 4, 1.7976931348623157e308, cast(-1.5e10 as float) from rdb$database union all "
+           "select 5, 1e20, cast(123.456 as float) from rdb$database");
+  ASSERT_EQ(f->ZQuery1->RecordCount(), 5);
+  const std::vector<std::vector<std::string>> shown = {
+      {"1", "0.3", "0.1"},
+      {"2", "1.71428571428571", "0.3333333"},
+      {"3", "1E-10", "1.677722E7"},
+      {"4", "1.79769313486232E308", "-1.5E10"},
+      {"5", "1E20", "123.456"},
+  };
+  std::string copy = "ID\tD\tS";
+  for (int recNo = 1; recNo <= 5; ++recNo) {
+    const auto& row = shown[static_cast<std::size_t>(recNo - 1)];
+    for (int col = 0; col < 3; ++col)
+      EXPECT_EQ(U8(grid->Columns()[col]->DisplayTextAt(recNo)), row[static_cast<std::size_t>(col)])
+          << "record " << recNo << " column " << col;
+    copy += "\r\n" + row[0] + "\t" + row[1] + "\t" + row[2];
+  }
+  os::sim::ClearClipboard();
+  grid::DBGridEh_DoCopyAction(grid, true);
+  EXPECT_EQ(U8(ui::Clipboard()->AsText()), copy);
+  os::sim::ClearClipboard();
+
+  for (int id = 1; id <= 5; ++id)
+    for (const char* column : {"D", "S"}) {
+      ClickCell(column, id, os::kAlt);
+      EXPECT_EQ(Ids(), std::vector<int>{id}) << column << " " << id << ": " << U8(f->ZQuery1->Filter());
+      ClickCell(column, 1, os::kAlt);
+      ASSERT_EQ(f->ZQuery1->RecordCount(), 5) << column << " " << id;
+    }
 }
 
 TEST_F(Filtering, AltClickClearsAnEqualExpressionOfAnyColumn) {

@@ -1,0 +1,117 @@
+// Floating-point values as text: 15 significant digits of a double, 7 of a FLOAT, in the general
+// format (an exponent from 1E15 on and below 1E-4); the same texts from a real database, and
+// the local filter finding each row by the text it shows.
+#include <cmath>
+#include <limits>
+
+#include "data/floattext.h"
+#include "data_test_util.h"
+
+namespace twtest {
+namespace {
+
+TEST(FloatText, DoublesAtFifteenDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0.1 + 0.2, "0.3"},
+      {12.0 / 7, "1.71428571428571"},
+      {1.0 / 7, "0.142857142857143"},
+      {-2.0 / 3, "-0.666666666666667"},
+      {1e-10, "1E-10"},
+      {1.5e-7, "1.5E-7"},
+      {1e20, "1E20"},
+      {-0.0, "0"},
+      {0.0, "0"},
+      {100, "100"},
+      {-2.5, "-2.5"},
+      // Where the exponent form starts.
+      {0.0001, "0.0001"},
+      {0.000123456, "0.000123456"},
+      {0.00001, "1E-5"},
+      {999999999999999.0, "999999999999999"},
+      {1e15, "1E15"},
+      {999999999999999.9, "1E15"},  // rounded up to 16 digits' worth: the exponent moves
+      {123456789012345678.0, "1.23456789012346E17"},
+      {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+      {-std::numeric_limits<double>::max(), "-1.79769313486232E308"},
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+      {std::nan(""), "NAN"},
+      {inf, "INF"},
+      {-inf, "-INF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(data::FloatText(c.value), c.text) << c.text;
+}
+
+TEST(FloatText, SinglesAtSevenDigits) {
+  struct Case {
+    float value;
+    const char* text;
+    double number;  // SingleValue: the double of the text
+  };
+  const Case cases[] = {
+      {0.1f, "0.1", 0.1},
+      {1.0f / 3, "0.3333333", 0.3333333},
+      {123.456f, "123.456", 123.456},
+      {1234567.0f, "1234567", 1234567},
+      {16777216.0f, "1.677722E7", 16777220},
+      {-1.5e10f, "-1.5E10", -1.5e10},
+      {1e-10f, "1E-10", 1e-10},
+      {std::numeric_limits<float>::max(), "3.402823E38", 3.402823e38},
+      {-0.0f, "0", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(data::SingleText(c.value), c.text) << c.text;
+    EXPECT_EQ(data::SingleValue(c.value), c.number) << c.text;
+  }
+}
+
+// Values the server computes and keeps, read back through a query: AsString is the shown text,
+// and a filter on that text keeps the row it came from.
+TEST(FloatText, FromTheDatabaseAndBackThroughTheFilter) {
+  TempDatabase db;
+  db.Exec({
+      "create table F (ID integer, D double precision, S float)",
+      "insert into F values (1, 0.1e0 + 0.2e0, 0.1)",
+      "insert into F values (2, 12e0 / 7, 1e0 / 3)",
+      "insert into F values (3, 1e-10, 1e-10)",
+      "insert into F values (4, 1e20, 16777216)",
+      "insert into F values (5, -0e0, -1.5e10)",
+      "insert into F values (6, 1.7976931348623157e308, 3.4028234e38)",
+      "insert into F values (7, 0.00001e0, 123.456)",
+  });
+  const std::vector<std::pair<std::string, std::string>> shown = {
+      {"0.3", "0.1"},       {"1.71428571428571", "0.3333333"},
+      {"1E-10", "1E-10"},   {"1E20", "1.677722E7"},
+      {"0", "-1.5E10"},     {"1.79769313486232E308", "3.402823E38"},
+      {"1E-5", "123.456"},
+  };
+  auto q = OpenQuery(db.Connection(), "select ID, D, S from F order by ID");
+  ASSERT_EQ(q->RecordCount(), static_cast<int>(shown.size()));
+  for (int id = 1; id <= q->RecordCount(); ++id) {
+    q->SetRecNo(id);
+    EXPECT_EQ(U8(q->FieldByName(u"D")->AsString()), shown[id - 1].first) << "ID " << id;
+    EXPECT_EQ(U8(q->FieldByName(u"S")->AsString()), shown[id - 1].second) << "ID " << id;
+  }
+  q->SetRecNo(5);
+  EXPECT_TRUE(std::signbit(q->FieldByName(u"D")->AsFloat())) << "the server keeps the negative zero";
+
+  for (int id = 1; id <= static_cast<int>(shown.size()); ++id) {
+    for (const auto& [column, text] : {std::pair{"D", shown[id - 1].first}, std::pair{"S", shown[id - 1].second}}) {
+      const std::string filter = std::string(column) + " = " + text;
+      q->SetFilter(W(filter));
+      q->SetFiltered(true);
+      ASSERT_GE(q->RecordCount(), 1) << filter;
+      EXPECT_EQ(q->RecordCount(), 1) << filter;
+      q->SetRecNo(1);
+      EXPECT_EQ(q->FieldByName(u"ID")->AsInteger(), id) << filter;
+      q->SetFiltered(false);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace twtest
