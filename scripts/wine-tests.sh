@@ -11,6 +11,8 @@
 #    the Winelib Lister, runs user sessions against a sample database made by the embedded
 #    Firebird engine (pictures: build-wine/lister-*.png); the SQLite file of lister-sqlite is
 #    then read by the sqlite3 tool (lister-sqlite-file);
+#  - lister-longpath: the browse session on a copy of the sample database under a Unix name of
+#    300 characters;
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
 #    test Firebird server, which refuses the viewer's login, and runs tarnwick-lister's "login"
 #    journey against it: the login dialog comes up, is answered with a password, Cancel, Esc
@@ -24,14 +26,14 @@
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
 # scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run ("browse query escape
-# filter sqlite"); TW_LOGIN=0 leaves out lister-login, whose test program comes from the native
-# build in TW_NATIVE_BUILD (build/, made when missing).
+# filter sqlite longpath"); TW_LOGIN=0 leaves out lister-login, whose test program comes from
+# the native build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter sqlite}
+journeys=${TW_JOURNEYS-browse query escape filter sqlite longpath}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}
@@ -98,9 +100,26 @@ else
 fi
 run oswl build-winelib/tw_win_ostest.exe "$scratch\\winelib"
 run peerswl build-winelib/tw_win_peerstest.exe "$scratch\\peerswl"
+# A copy of the sample database under a Unix name of exactly 300 characters.
+long_sample() {
+  local base=$state/scratch/long
+  local rest=$((300 - ${#base} - 1))
+  local dir=$(((rest - 12) < 200 ? rest - 12 : 200))
+  local file=$((rest - dir - 1 - 4))
+  local name
+  name=$base/$(printf "%${dir}s" | tr ' ' d)/$(printf "%${file}s" | tr ' ' n).fdb
+  mkdir -p "$(dirname "$name")"
+  cp "$state/sample.fdb" "$name"
+  echo "$name"
+}
 for journey in $journeys; do
-  run "lister-$journey" build-winelib/tarnwick-lister.exe --journey "$journey" \
-    --screenshot "$state/lister-$journey.png" "$state/sample.fdb"
+  if [[ $journey == longpath ]]; then
+    run lister-longpath build-winelib/tarnwick-lister.exe --journey browse \
+      --screenshot "$state/lister-longpath.png" "$(long_sample)"
+  else
+    run "lister-$journey" build-winelib/tarnwick-lister.exe --journey "$journey" \
+      --screenshot "$state/lister-$journey.png" "$state/sample.fdb"
+  fi
 done
 # The SQLite file that the "sqlite" journey wrote, as the sqlite3 tool reads it.
 if [[ " $journeys " == *" sqlite "* ]]; then

@@ -100,11 +100,17 @@ String TableQuoteCharFor(const String& productVersion, int dialect) {
   return u"\"";
 }
 
+// Only a Windows name takes the prefix: one that starts with a drive letter and a backslash, or
+// a network name (two backslashes, server, share). Anything else, a Unix path in the Linux
+// builds or a server's connection string ("host:/path"), means something else with "\\?\" in
+// front of it and goes as it is.
 String AddLongPathPrefix(const String& path) {
   if (path.size() < static_cast<std::size_t>(kLongPathThreshold)) return path;
   if (path.find(u"\\\\?\\") != String::npos) return path;
   if (path.rfind(u"\\\\", 0) == 0) return u"\\\\?\\UNC\\" + path.substr(2);
-  return u"\\\\?\\" + path;
+  const bool driveLetter = ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+                           path[1] == u':' && path[2] == u'\\';
+  return driveLetter ? u"\\\\?\\" + path : path;
 }
 
 bool TfmMain::GlobalLoadNextImage(const String& FileName) { return LoadFile(FileName); }

@@ -18,8 +18,9 @@ namespace viewer {
 
 using ui::String;
 
-// The name to open for `path`: "\\?\" (or "\\?\UNC\" for a network name) in front of a name of
-// 256 or more characters that holds no such prefix yet.
+// The name to open for `path`: "\\?\" in front of a Windows name of 256 or more characters
+// that begins with a drive letter ("C:\..."), "\\?\UNC\" in place of the two backslashes of a
+// network name of that length; any other name, and one that holds the prefix already, as it is.
 String AddLongPathPrefix(const String& path);
 
 // The quote put around table names in the table queries: none for the servers 1.0 to 2.1 and for

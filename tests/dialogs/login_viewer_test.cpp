@@ -164,7 +164,7 @@ TEST_F(ViewerLogin, TheLoginOfTheSettingsIsTriedFirst) {
 // The name as the window opens it: a long one with its long-path prefix. The file does not
 // exist, so the silent attempt fails and the dialog comes up even without a server.
 TEST_F(ViewerLogin, ALongFileNameReachesTheDialogWithItsPrefix) {
-  const String name = u"/srv/" + String(40, u'a') + u"/" + String(200, u'b') + u"/" + String(20, u'c') + u".fdb";
+  const String name = u"C:\\srv\\" + String(40, u'a') + u"\\" + String(200, u'b') + u"\\" + String(20, u'c') + u".fdb";
   ASSERT_GE(name.size(), 256u);
   AnswerLoginDialog(seen, Cancels);
   EXPECT_EQ(Load(Host(), name), 0u);
@@ -172,7 +172,7 @@ TEST_F(ViewerLogin, ALongFileNameReachesTheDialogWithItsPrefix) {
   EXPECT_EQ(U8(seen.databaseName), "\\\\?\\" + U8(name));
   EXPECT_EQ(U8(seen.user), "SYSDBA");
   EXPECT_EQ(U8(seen.password), "plumcider");
-  EXPECT_EQ(U8(seen.databaseShown), "\\\\?\\/srv.../" + std::string(20, 'c') + ".fdb");
+  EXPECT_EQ(U8(seen.databaseShown), "\\\\?\\C:\\s...\\" + std::string(20, 'c') + ".fdb");
   EXPECT_TRUE(BoxTexts().empty());
 }
 

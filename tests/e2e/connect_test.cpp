@@ -133,14 +133,21 @@ TEST(LongPathPrefix, Cases) {
       {"prefix inside", "C:\\" + std::string(300, 'p') + "\\\\?\\x", "C:\\" + std::string(300, 'p') + "\\\\?\\x"},
       {"network prefix already", "\\\\?\\UNC\\" + unc300.substr(2), "\\\\?\\UNC\\" + unc300.substr(2)},
       {"doubled backslash inside", doubled, "\\\\?\\" + doubled},
-      {"Linux path", "/" + std::string(300, 'l'), "\\\\?\\/" + std::string(300, 'l')},
+      {"lower-case drive letter", "d:\\" + std::string(300, 'w'), "\\\\?\\d:\\" + std::string(300, 'w')},
+      // Names that are not Windows names mean something else with the prefix in front.
+      {"Linux path", "/" + std::string(300, 'l'), "/" + std::string(300, 'l')},
+      {"relative name", std::string(300, 'r') + "\\a.fdb", std::string(300, 'r') + "\\a.fdb"},
+      {"drive without a backslash", "C:" + std::string(300, 'c'), "C:" + std::string(300, 'c')},
+      {"forward slashes", "C:/" + std::string(300, 'f'), "C:/" + std::string(300, 'f')},
+      {"server connection string", "db.example:/srv/" + std::string(300, 's'),
+       "db.example:/srv/" + std::string(300, 's')},
   };
   for (const Case& c : cases)
     EXPECT_EQ(U8(viewer::AddLongPathPrefix(W(c.in))), c.out) << c.what;
 }
 
-// The prefixed name is what the connection, and so the login dialog, receives.
-TEST_F(ViewerTest, LongFileNameReachesTheConnectionWithThePrefix) {
+// The name is what the connection, and so the login dialog, receives; a long Unix name opens.
+TEST_F(ViewerTest, LongFileNamesOpen) {
   // A real database under a name of exactly 255 characters opens as it is.
   auto& db = Database(kOneTable);
   db.Disconnect();
@@ -156,13 +163,19 @@ TEST_F(ViewerTest, LongFileNameReachesTheConnectionWithThePrefix) {
   EXPECT_EQ(U8(TfmMainProbe::OpenedDatabase(*Form(v))), name255);
   Close(v);
 
-  // One more character and the name goes with the prefix.
-  const std::string name256 = folder + "/xy.fdb";
-  fs::copy_file(db.PathUtf8(), name256);
-  auto& logins = RecordLogins(false);
-  EXPECT_EQ(Load(Host(), W(name256)), 0u) << "this platform knows no such prefix";
-  ASSERT_EQ(logins.size(), 1u);
-  EXPECT_EQ(logins[0].database, "\\\\?\\" + name256);
+  // A Unix name of 256 characters and more opens as it is too.
+  for (const std::size_t length : {256u, 300u}) {
+    const std::string name = folder + "/" + std::string(length - folder.size() - 5, 'x') + ".fdb";
+    ASSERT_EQ(name.size(), length);
+    fs::copy_file(db.PathUtf8(), name);
+    auto& logins = RecordLogins(false);
+    const os::Handle viewer = Load(Host(), W(name));
+    ASSERT_NE(viewer, 0u) << length << " characters";
+    EXPECT_TRUE(logins.empty());
+    EXPECT_EQ(U8(TfmMainProbe::OpenedDatabase(*Form(viewer))), name);
+    EXPECT_EQ(Status(*Form(viewer)), "Table: 1/1,  Records: 1/1,  Fields: 1/1");
+    Close(viewer);
+  }
 }
 
 // The login tried first is the one of the settings; the login dialog is handed the same.
