@@ -49,6 +49,11 @@ if(TW_BUILD_TESTS)
   add_library(tw_testsupport STATIC ${TW_TEST_SUPPORT})
   target_include_directories(tw_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tw_testsupport PUBLIC tw_data_lib GTest::gtest)
+  # A client library that refuses the character set UTF8 as old servers do, forwarding every
+  # other call to the real one; the data layer's tests load it by its path.
+  add_library(tw_old_fbclient SHARED ${CMAKE_SOURCE_DIR}/tests/support/old_fbclient.c)
+  set_target_properties(tw_old_fbclient PROPERTIES C_VISIBILITY_PRESET default)
+  target_link_libraries(tw_old_fbclient PRIVATE ${CMAKE_DL_LIBS})
   # One test program per folder of tests/.
   file(GLOB TW_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(dir ${TW_TEST_DIRS})
@@ -63,6 +68,11 @@ if(TW_BUILD_TESTS)
         endif()
         add_executable(test_${name} ${srcs})
         target_link_libraries(test_${name} PRIVATE ${libs} tw_testsupport GTest::gtest_main)
+        if(name STREQUAL "data")
+          add_dependencies(test_${name} tw_old_fbclient)
+          target_compile_definitions(test_${name} PRIVATE
+            TW_OLD_FBCLIENT="$<TARGET_FILE:tw_old_fbclient>")
+        endif()
         gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
           PROPERTIES ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
       endif()

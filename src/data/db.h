@@ -53,7 +53,8 @@ class TField {
   double AsDateTime() const { return AsDateTimeAt(CurrentRow()); }
   std::string AsBytes() const { return AsBytesAt(CurrentRow()); }
 
-  // A row of -1 (no current record) reads as null.
+  // A row of -1 (no current record) reads as null. The value readers of a blob field read
+  // its whole content (see below) and raise EDatabaseError when it cannot be read.
   bool IsNullAt(std::int64_t row) const;
   String AsStringAt(std::int64_t row) const;
   std::int32_t AsIntegerAt(std::int64_t row) const;
@@ -63,8 +64,31 @@ class TField {
   double AsDateTimeAt(std::int64_t row) const;
   std::string AsBytesAt(std::int64_t row) const;
 
+  // --- Blob contents ---
+  // A blob field (ftWideMemo, ftBlob) of a SELECT's rows keeps only the blob's id; its
+  // content is read from the server, in the transaction that read the rows, when one of these
+  // asks for it (each call reads again; nothing is kept). That works while the dataset is
+  // open and its connection is there; otherwise, and when the server refuses, they raise
+  // EDatabaseError with the reason. For every other field they read the value as it is kept.
+  //
+  // The whole content, as stored: a text blob's text in UTF-8 (as stored for character set
+  // NONE), a binary blob's bytes; "" for null. Raises EDatabaseError also for a content
+  // larger than MaxBlobBytes or than memory can hold. What a copy, an export, the record
+  // view or a filter reads. (AsStringAt and AsBytesAt read the same content.)
+  std::string BlobContentAt(std::int64_t row) const;
+  // At most the first `maxBytes` bytes of the content.
+  std::string BlobPrefixAt(std::int64_t row, std::size_t maxBytes) const;
+  // The text that a grid cell shows: AsStringAt for every field but a blob; for a blob the
+  // text of its first kCellTextBytes bytes at most (cut before a character that they hold
+  // only in part), which is more than a cell of any screen shows. A blob that cannot be read
+  // shows "(error: " and the reason, then ")"; this never raises for a blob.
+  String CellTextAt(std::int64_t row) const;
+  static constexpr std::size_t kCellTextBytes = 2048;
+
  private:
   std::int64_t CurrentRow() const;
+  // The bytes of a variable-length value (text, binary, blob), at most `limit` of them.
+  std::string ContentAt(std::uint32_t row, std::size_t limit) const;
   TDataSet* dataSet_;
   int index_;
   TFieldDesc desc_;

@@ -49,6 +49,7 @@ const Client& LoadClient(const String& location) {
     Resolve(lib, "isc_open_blob2", client->open_blob2, name, true);
     Resolve(lib, "isc_get_segment", client->get_segment, name, true);
     Resolve(lib, "isc_close_blob", client->close_blob, name, true);
+    Resolve(lib, "isc_blob_info", client->blob_info, name, false);
     Resolve(lib, "fb_interpret", client->interpret, name, false);
     Resolve(lib, "isc_interprete", client->old_interpret, name, !client->interpret);
     Resolve(lib, "isc_sqlcode", client->sqlcode, name, false);
@@ -92,6 +93,18 @@ String Client::ErrorText(const Status* status) const {
 
 void Client::Check(const Status* status) const {
   if (Failed(status)) throw ui::EDatabaseError(ErrorText(status));
+}
+
+bool HasErrorCode(const Status* status, Status code) {
+  if (!Failed(status)) return false;
+  for (int i = 0; i + 1 < kStatusLength;) {
+    const Status type = status[i];
+    if (type == kArgEnd) break;
+    if (type == kArgGds && status[i + 1] == code) return true;
+    // A counted string takes a length and a pointer; every other argument one value.
+    i += type == kArgCString ? 3 : 2;
+  }
+  return false;
 }
 
 std::int32_t VaxInteger(const char* p, int length) {

@@ -88,8 +88,8 @@ constexpr char kDpbVersion1 = 1, kDpbUserName = 28, kDpbPassword = 29, kDpbLcCty
                kDpbSqlDialect = 63, kDpbUtf8Filename = 77;
 
 // Transaction parameter block.
-constexpr char kTpbVersion3 = 3, kTpbNowait = 7, kTpbWrite = 9, kTpbReadCommitted = 15,
-               kTpbRecVersion = 17;
+constexpr char kTpbVersion3 = 3, kTpbNowait = 7, kTpbRead = 8, kTpbWrite = 9,
+               kTpbReadCommitted = 15, kTpbRecVersion = 17;
 
 // Information items.
 constexpr char kInfoEnd = 1, kInfoTruncated = 2, kInfoError = 3, kInfoVersion = 12,
@@ -97,11 +97,17 @@ constexpr char kInfoEnd = 1, kInfoTruncated = 2, kInfoError = 3, kInfoVersion = 
 constexpr char kInfoSqlSelect = 4, kInfoSqlDescribeVars = 7, kInfoSqlDescribeEnd = 8,
                kInfoSqlSqldaSeq = 9, kInfoSqlAlias = 19, kInfoSqlSqldaStart = 20,
                kInfoSqlStmtType = 21;
+constexpr char kInfoBlobTotalLength = 6;
 constexpr int kStmtSelect = 1, kStmtInsert = 2, kStmtUpdate = 3, kStmtDelete = 4,
               kStmtExecProcedure = 8, kStmtSelectForUpdate = 12;
 
 // Error codes that are not errors.
 constexpr Status kIscSegment = 335544366, kIscSegstrEof = 335544367;
+// Error codes that the data layer acts on.
+constexpr Status kIscBadDpbContent = 335544325, kIscReadOnlyTrans = 335544361,
+                 kIscCharsetNotFound = 335544509;
+// Status vector argument types.
+constexpr Status kArgEnd = 0, kArgGds = 1, kArgString = 2, kArgCString = 3, kArgWarning = 18;
 constexpr Status kFetchEnd = 100;
 
 // --- Functions -------------------------------------------------------------------------------
@@ -136,6 +142,7 @@ using OpenBlob2Fn = Status(FB_CALL*)(Status*, Handle*, Handle*, Handle*, IscQuad
 using GetSegmentFn = Status(FB_CALL*)(Status*, Handle*, unsigned short*, unsigned short,
                                          char*);
 using CloseBlobFn = Status(FB_CALL*)(Status*, Handle*);
+using BlobInfoFn = Status(FB_CALL*)(Status*, Handle*, short, const char*, short, char*);
 using InterpretFn = IscLong(FB_CALL*)(char*, unsigned, const Status**);
 using OldInterpretFn = Status(FB_CALL*)(char*, Status**);  // unbounded: 512-byte buffer
 using SqlCodeFn = IscLong(FB_CALL*)(const Status*);
@@ -161,6 +168,7 @@ struct Client {
   OpenBlob2Fn open_blob2 = nullptr;
   GetSegmentFn get_segment = nullptr;
   CloseBlobFn close_blob = nullptr;
+  BlobInfoFn blob_info = nullptr;          // optional
   InterpretFn interpret = nullptr;         // fb_interpret (Firebird)
   OldInterpretFn old_interpret = nullptr;  // isc_interprete (InterBase, old Firebird)
   SqlCodeFn sqlcode = nullptr;             // optional
@@ -179,6 +187,8 @@ const Client& LoadClient(const String& location);
 
 // True when the status vector reports an error (not just warnings).
 inline bool Failed(const Status* status) { return status[0] == 1 && status[1] != 0; }
+// True when `code` is one of the error codes of a failed call's status vector.
+bool HasErrorCode(const Status* status, Status code);
 
 // Reads a little-endian integer of `length` bytes (1 to 4) from an information reply.
 std::int32_t VaxInteger(const char* p, int length);

@@ -20,8 +20,9 @@
 //   TIME                                     ftTime                ISC time
 //   TIMESTAMP (and the DATE of dialect 1)    ftDateTime            ISC date and time
 //   BOOLEAN                                  ftBoolean             one byte
-//   BLOB SUB_TYPE TEXT                       ftWideMemo            the whole content
-//   every other BLOB                         ftBlob                the whole content
+//   BLOB SUB_TYPE TEXT                       ftWideMemo            the blob's id (the content
+//                                                                  is read when asked for)
+//   every other BLOB                         ftBlob                the blob's id
 //   ARRAY                                    ftArray               null or not null only
 //   the type of a bare NULL                  ftWideString          always null
 //   newer types (DECFLOAT, INT128, time      ftWideString          the server's text of the
@@ -36,14 +37,31 @@
 // timestamps are filterable and exported as date and time values. Text is always wide: the
 // connection delivers UTF-8, and a column of character set NONE passes its bytes unchanged
 // (they are decoded when read: UTF-8 when well-formed, else the ANSI code page).
+//
+// Blobs: the rows of a SELECT keep each blob's id, not its content; the transaction that
+// fetched the rows stays open (read-only, read-committed) for as long as the rows live, so
+// that the ids stay valid, and `ResultBlobs` reads a content, or its first bytes, when the
+// grid, a copy, an export or the local filter asks for it. Only the rows of a statement that
+// must commit at once (autocommit) hold their blob contents, read at fetch.
 #include "data/fbsession.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
+#include <optional>
 
 namespace data::fb {
+
+struct Attachment {
+  explicit Attachment(const Client& c) : client(c) {}
+  const Client& client;
+  Handle db = 0;
+  // The results whose transactions are open on this attachment.
+  std::vector<class ResultBlobs*> open;
+};
+
 namespace {
 
 // Rolls the transaction back unless it was committed.
@@ -76,6 +94,126 @@ class Transaction {
   const Client& c_;
   Handle handle_ = 0;
 };
+
+// A SELECT's rows were read in a transaction that has to be able to write after all.
+struct WritableNeeded {};
+
+}  // namespace
+
+// The read-only transaction in which a SELECT's rows were fetched, kept while the rows live,
+// and the reading of their blobs in it.
+class ResultBlobs final : public TBlobReader {
+ public:
+  explicit ResultBlobs(std::shared_ptr<Attachment> att) : att_(std::move(att)) {
+    static const char tpb[] = {kTpbVersion3, kTpbRead, kTpbReadCommitted, kTpbRecVersion,
+                               kTpbNowait};
+    StatusVector status{};
+    att_->client.start_transaction(status, &tr_, 1, &att_->db, static_cast<int>(sizeof tpb),
+                                   tpb);
+    att_->client.Check(status);
+    att_->open.push_back(this);
+  }
+  ~ResultBlobs() override {
+    End();
+    auto& open = att_->open;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  }
+  ResultBlobs(const ResultBlobs&) = delete;
+  ResultBlobs& operator=(const ResultBlobs&) = delete;
+
+  Handle* Tr() { return &tr_; }
+
+  // Ends the transaction; it only read, so a failure (a lost connection) changes nothing.
+  void End() {
+    if (!tr_) return;
+    StatusVector status{};
+    att_->client.commit_transaction(status, &tr_);
+    if (Failed(status)) {
+      StatusVector ignore{};
+      att_->client.rollback_transaction(ignore, &tr_);
+    }
+    tr_ = 0;
+  }
+
+  std::string Read(std::uint64_t id, std::size_t limit) const override {
+    const Client& c = att_->client;
+    if (!att_->db || !tr_)
+      throw ui::EDatabaseError(
+          u"The blob cannot be read: its rows were closed or their connection was closed.");
+    IscQuad quad;
+    std::memcpy(&quad, &id, sizeof quad);
+    Handle blob = 0;
+    StatusVector status{};
+    c.open_blob2(status, &att_->db, &tr_, &blob, &quad, 0, nullptr);
+    c.Check(status);
+    auto fail = [&](const String& text) {
+      StatusVector ignore{};
+      c.close_blob(ignore, &blob);
+      throw ui::EDatabaseError(text);
+    };
+    const bool whole = limit == kWhole;
+    std::string out;
+    try {
+      if (whole) {
+        const std::int64_t total = TotalLength(blob);
+        if (total > 0) {
+          if (static_cast<std::uint64_t>(total) > MaxBlobBytes ||
+              static_cast<std::uint64_t>(total) > out.max_size())
+            fail(TooLarge(static_cast<std::uint64_t>(total)));
+          out.reserve(static_cast<std::size_t>(total));
+        }
+      } else {
+        out.reserve(std::min<std::size_t>(limit, 65535));
+      }
+      while (out.size() < limit) {
+        const std::size_t room = std::min<std::size_t>(limit - out.size(), 65535);
+        const std::size_t at = out.size();
+        out.resize(at + room);
+        unsigned short got = 0;
+        const Status rc = c.get_segment(status, &blob, &got, static_cast<unsigned short>(room),
+                                        out.data() + at);
+        out.resize(at + got);
+        if (rc == kIscSegstrEof) break;
+        if (rc != 0 && rc != kIscSegment) fail(c.ErrorText(status));
+        if (whole && out.size() > MaxBlobBytes) fail(TooLarge(out.size()));
+      }
+    } catch (const std::bad_alloc&) {
+      out = std::string();
+      fail(u"Not enough memory to hold the content of a blob.");
+    } catch (const std::length_error&) {
+      out = std::string();
+      fail(u"Not enough memory to hold the content of a blob.");
+    }
+    StatusVector ignore{};
+    c.close_blob(ignore, &blob);
+    return out;
+  }
+
+ private:
+  // The blob's length as the server reports it; -1 when it does not.
+  std::int64_t TotalLength(Handle& blob) const {
+    const Client& c = att_->client;
+    if (!c.blob_info) return -1;
+    const char items[] = {kInfoBlobTotalLength};
+    char reply[32] = {};
+    StatusVector status{};
+    c.blob_info(status, &blob, sizeof items, items, sizeof reply, reply);
+    if (Failed(status) || reply[0] != kInfoBlobTotalLength) return -1;
+    const int len = VaxInteger(reply + 1, 2);
+    if (len < 1 || len > 4) return -1;
+    return static_cast<std::uint32_t>(VaxInteger(reply + 3, len)) &
+           (len == 4 ? 0xFFFFFFFFu : (1u << (8 * len)) - 1);
+  }
+  static String TooLarge(std::uint64_t bytes) {
+    return u"The blob is too large to be held in memory (" +
+           os::Utf8ToString(std::to_string(bytes)) + u" bytes).";
+  }
+
+  std::shared_ptr<Attachment> att_;
+  mutable Handle tr_ = 0;
+};
+
+namespace {
 
 class Statement {
  public:
@@ -176,7 +314,8 @@ enum class Op : std::uint8_t {
   Varying,  // VARCHAR: length-prefixed bytes
   Text,     // CHAR: trailing blanks dropped
   Chars,    // CHAR of binary bytes: kept whole
-  Blob,     // blob id: the content is read
+  Blob,     // blob id: the content is read at once
+  BlobId,   // blob id: kept, the content is read when asked for
   Null,     // the type of a bare NULL: always null
   Flag,     // arrays: only null or not null is kept
 };
@@ -191,7 +330,7 @@ bool IsNullable(const XSQLVAR& v) { return (v.sqltype & 1) != 0; }
 
 // Decides the field type and storage of one column, and makes the XSQLVAR ask for the value
 // in the form in which it is kept.
-void Describe(XSQLVAR& v, TFieldDesc& d, StoreKind& kind, Op& op) {
+void Describe(XSQLVAR& v, TFieldDesc& d, StoreKind& kind, Op& op, bool blobIds) {
   const short type = static_cast<short>(v.sqltype & ~1);
   const int scale = -v.sqlscale;
   auto integer = [&](StoreKind k, TFieldType plain, Op o) {
@@ -261,7 +400,10 @@ void Describe(XSQLVAR& v, TFieldDesc& d, StoreKind& kind, Op& op) {
       d.type = ftBoolean, d.valueClass = ValueClass::Boolean;
       break;
     case kSqlBlob:
-      kind = StoreKind::Bytes, op = Op::Blob;
+      if (blobIds)
+        kind = StoreKind::BlobId, op = Op::BlobId;
+      else
+        kind = StoreKind::Bytes, op = Op::Blob;
       if (v.sqlsubtype == 1) {
         d.type = ftWideMemo, d.valueClass = ValueClass::TextBlob;
       } else {
@@ -361,18 +503,15 @@ std::string DpbString(char tag, const std::string& value) {
 
 }  // namespace
 
+Session::Session(const Client& client)
+    : client_(client), att_(std::make_shared<Attachment>(client)) {}
+
 Session::~Session() { Detach(); }
+
+bool Session::Attached() const { return att_->db != 0; }
 
 void Session::Attach(const String& connectString, const String& user, const String& password) {
   Detach();
-  std::string dpb(1, kDpbVersion1);
-  if (!user.empty()) dpb += DpbString(kDpbUserName, os::StringToUtf8(user));
-  if (!password.empty()) dpb += DpbString(kDpbPassword, os::StringToUtf8(password));
-  dpb += DpbString(kDpbLcCtype, "UTF8");
-  dpb += kDpbSqlDialect;
-  dpb += static_cast<char>(4);
-  dpb.append("\x03\x00\x00\x00", 4);
-
   // Non-ASCII file names: Windows client libraries take file names in the ANSI code page, so
   // a name that the code page holds goes that way (every version understands it); any other
   // goes as UTF-8, flagged so, which Firebird 2.5 and later understand. Elsewhere an unflagged
@@ -390,6 +529,25 @@ void Session::Attach(const String& connectString, const String& user, const Stri
     }
   }
 #endif
+  try {
+    AttachAs(name, utf8Flag, user, password, "UTF8");
+  } catch (const ui::EDatabaseError&) {
+    if (!charsetRefused_) throw;
+    // A server older than UTF8: the same login again, in the character set it has.
+    AttachAs(name, utf8Flag, user, password, "NONE");
+  }
+}
+
+void Session::AttachAs(const std::string& name, bool utf8Flag, const String& user,
+                       const String& password, const std::string& charset) {
+  charsetRefused_ = false;
+  std::string dpb(1, kDpbVersion1);
+  if (!user.empty()) dpb += DpbString(kDpbUserName, os::StringToUtf8(user));
+  if (!password.empty()) dpb += DpbString(kDpbPassword, os::StringToUtf8(password));
+  dpb += DpbString(kDpbLcCtype, charset);
+  dpb += kDpbSqlDialect;
+  dpb += static_cast<char>(4);
+  dpb.append("\x03\x00\x00\x00", 4);
   if (utf8Flag) {
     dpb += kDpbUtf8Filename;
     dpb += static_cast<char>(0);
@@ -406,14 +564,17 @@ void Session::Attach(const String& connectString, const String& user, const Stri
       StatusVector ignore{};
       client_.detach_database(ignore, &db);
     }
+    charsetRefused_ = HasErrorCode(status, kIscCharsetNotFound);
     client_.Check(status);
   }
-  db_ = db;
+  att_ = std::make_shared<Attachment>(client_);
+  att_->db = db;
+  characterSet_ = charset;
 
   // The version text and the dialect, asked once.
   const char items[] = {kInfoVersion, kInfoDbSqlDialect, kInfoEnd};
   char reply[1024] = {};
-  client_.database_info(status, &db_, sizeof items, items, sizeof reply, reply);
+  client_.database_info(status, &att_->db, sizeof items, items, sizeof reply, reply);
   if (Failed(status)) {
     const String text = client_.ErrorText(status);
     Detach();
@@ -442,10 +603,13 @@ void Session::Attach(const String& connectString, const String& user, const Stri
 }
 
 void Session::Detach() {
-  if (!db_) return;
+  if (!att_->db) return;
+  // The results' transactions first: a detach with open transactions would be refused.
+  for (ResultBlobs* r : std::vector<ResultBlobs*>(att_->open)) r->End();
   StatusVector status{};
-  client_.detach_database(status, &db_);
-  db_ = 0;
+  client_.detach_database(status, &att_->db);
+  att_->db = 0;
+  characterSet_.clear();
 }
 
 void Session::ExecuteImmediate(const Client& client, const std::string& sql, int dialect) {
@@ -460,17 +624,40 @@ void Session::ExecuteImmediate(const Client& client, const std::string& sql, int
 }
 
 bool Session::Run(const std::string& sql, RowStore& store, std::vector<TFieldDesc>& fields) {
-  if (!db_) throw ui::EDatabaseError(u"Connection is not opened yet.");
+  if (!Attached()) throw ui::EDatabaseError(u"Connection is not opened yet.");
+  try {
+    return Execute(sql, store, fields, true);
+  } catch (const WritableNeeded&) {
+    // Nothing was changed: the read-only transaction refused the first write. The statement
+    // runs again, as every statement that changes data does.
+    store.columns.clear();
+    store.rowCount = 0;
+    store.blobs.reset();
+    fields.clear();
+    return Execute(sql, store, fields, false);
+  }
+}
+
+bool Session::Execute(const std::string& sql, RowStore& store, std::vector<TFieldDesc>& fields,
+                      bool readOnly) {
   const Client& c = client_;
-  Transaction tr(c, &db_);
-  Statement st(c, &db_);
+  Handle* db = &att_->db;
+  // The read-only transaction of a SELECT, kept with its rows; or the autocommit one.
+  std::shared_ptr<ResultBlobs> reading;
+  std::optional<Transaction> writing;
+  if (readOnly)
+    reading = std::make_shared<ResultBlobs>(att_);
+  else
+    writing.emplace(c, db);
+  Handle* tr = readOnly ? reading->Tr() : writing->Ptr();
+  Statement st(c, db);
   StatusVector status{};
 
   Sqlda out(32);
   // Statements longer than the length field can tell go as zero-terminated text.
   const auto length =
       sql.size() <= 65535 ? static_cast<unsigned short>(sql.size()) : static_cast<unsigned short>(0);
-  c.dsql_prepare(status, tr.Ptr(), st.Ptr(), length, sql.c_str(),
+  c.dsql_prepare(status, tr, st.Ptr(), length, sql.c_str(),
                  static_cast<unsigned short>(dialect_), out.Get());
   c.Check(status);
   const int n = out.Get()->sqld;
@@ -484,12 +671,26 @@ bool Session::Run(const std::string& sql, RowStore& store, std::vector<TFieldDes
   const int type = StatementType(c, st.Ptr());
   const bool cursor = type != kStmtInsert && type != kStmtUpdate && type != kStmtDelete &&
                       type != kStmtExecProcedure;
+  if (readOnly && type != kStmtSelect) {
+    // Anything but a plain SELECT may change data: it runs in a transaction that can write
+    // and is committed as soon as it has run. (A statement is prepared for the attachment,
+    // not for the transaction it was prepared in.)
+    reading.reset();
+    writing.emplace(c, db);
+    tr = writing->Ptr();
+    readOnly = false;
+  }
+  // A write refused by the read-only transaction: the statement goes again in one that can.
+  auto check = [&](const Status* status) {
+    if (readOnly && HasErrorCode(status, kIscReadOnlyTrans)) throw WritableNeeded{};
+    c.Check(status);
+  };
 
   if (n == 0) {
-    c.dsql_execute(status, tr.Ptr(), st.Ptr(), kSqldaVersion1, nullptr);
+    c.dsql_execute(status, tr, st.Ptr(), kSqldaVersion1, nullptr);
     c.Check(status);
     st.Drop();
-    tr.Commit();
+    if (writing) writing->Commit();
     return false;
   }
 
@@ -521,7 +722,7 @@ bool Session::Run(const std::string& sql, RowStore& store, std::vector<TFieldDes
     d.name = os::BytesToString(names[i]);
     StoreKind kind;
     Op op;
-    Describe(v, d, kind, op);
+    Describe(v, d, kind, op, readOnly);
     store.columns.emplace_back(kind, IsNullable(v) || (v.sqltype & ~1) == kSqlNull);
     slots[i] = Slot{op, &v, nullptr};
     offsets[i] = rowSize;
@@ -567,7 +768,8 @@ bool Session::Run(const std::string& sql, RowStore& store, std::vector<TFieldDes
           break;
         }
         case Op::Chars: col.AppendBytes(rows, v.sqldata, static_cast<std::uint16_t>(v.sqllen)); break;
-        case Op::Blob: ReadBlob(c, &db_, tr.Ptr(), v.sqldata, col, rows); break;
+        case Op::Blob: ReadBlob(c, db, tr, v.sqldata, col, rows); break;
+        case Op::BlobId: col.AppendFixed<8>(rows, v.sqldata); break;
         case Op::Flag: col.AppendNotNull(rows); break;
         case Op::Null: break;
       }
@@ -576,24 +778,32 @@ bool Session::Run(const std::string& sql, RowStore& store, std::vector<TFieldDes
   };
 
   if (cursor) {
-    c.dsql_execute(status, tr.Ptr(), st.Ptr(), kSqldaVersion1, nullptr);
-    c.Check(status);
+    c.dsql_execute(status, tr, st.Ptr(), kSqldaVersion1, nullptr);
+    check(status);
     for (;;) {
       const Status rc = c.dsql_fetch(status, st.Ptr(), kSqldaVersion1, da);
       if (rc == kFetchEnd) break;
-      if (rc != 0) c.Check(status);
+      if (rc != 0) check(status);
       storeRow();
     }
   } else {
     // EXECUTE PROCEDURE, INSERT ... RETURNING and the like: one row of output values.
-    c.dsql_execute2(status, tr.Ptr(), st.Ptr(), kSqldaVersion1, nullptr, da);
-    c.Check(status);
+    c.dsql_execute2(status, tr, st.Ptr(), kSqldaVersion1, nullptr, da);
+    check(status);
     storeRow();
   }
   store.rowCount = rows;
   store.Shrink();
   st.Drop();
-  tr.Commit();
+  if (writing) {
+    writing->Commit();
+  } else {
+    // The transaction stays with the rows while their blobs may be read; rows without a
+    // blob column end it here, as `reading` goes.
+    const bool blobs = std::any_of(store.columns.begin(), store.columns.end(),
+                                   [](const Column& col) { return col.Kind() == StoreKind::BlobId; });
+    if (blobs) store.blobs = std::move(reading);
+  }
   return true;
 }
 

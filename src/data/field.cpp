@@ -17,6 +17,8 @@
 //                     text: UTF-8 when they are well-formed UTF-8, else the ANSI code page,
 //                     as the record view and the clipboard show bytes. Hex would be clearer
 //                     for keys, but the exports write hex themselves where they want it.
+//   blobs             a text blob its whole text, a binary blob its bytes as binary values;
+//                     both read from the server on every call (see TField::BlobContentAt)
 //   arrays            "(ARRAY)": the array's elements are not fetched
 //   null              "" (and 0, false, an empty byte string for the other readers)
 //
@@ -261,9 +263,9 @@ String TField::AsStringAt(std::int64_t row) const {
     }
     case ValueClass::Boolean: return c.Fixed<std::uint8_t>(r) ? u"True" : u"False";
     case ValueClass::Text:
-    case ValueClass::Binary:
+    case ValueClass::Binary: return os::BytesToString(c.Bytes(r));
     case ValueClass::TextBlob:
-    case ValueClass::BinaryBlob: return os::BytesToString(c.Bytes(r));
+    case ValueClass::BinaryBlob: return os::BytesToString(ContentAt(r, TBlobReader::kWhole));
     case ValueClass::Array: return u"(ARRAY)";
   }
   return {};
@@ -286,8 +288,8 @@ std::int64_t TField::AsLargeIntAt(std::int64_t row) const {
       if (rem * 2 <= -p) return q - 1;
       return q;
     }
-    case ValueClass::Text:
-    case ValueClass::TextBlob: return ParseInteger(c.Bytes(r));
+    case ValueClass::Text: return ParseInteger(c.Bytes(r));
+    case ValueClass::TextBlob: return ParseInteger(ContentAt(r, TBlobReader::kWhole));
     case ValueClass::Float:
     case ValueClass::Date:
     case ValueClass::Time:
@@ -322,8 +324,8 @@ double TField::AsFloatAt(std::int64_t row) const {
     case ValueClass::Date:
     case ValueClass::Time:
     case ValueClass::Timestamp: return AsDateTimeAt(row);
-    case ValueClass::Text:
-    case ValueClass::TextBlob: return ParseFloat(c.Bytes(r));
+    case ValueClass::Text: return ParseFloat(c.Bytes(r));
+    case ValueClass::TextBlob: return ParseFloat(ContentAt(r, TBlobReader::kWhole));
     default: ConvertError(AsStringAt(row), u"floating point value");
   }
 }
@@ -339,7 +341,7 @@ bool TField::AsBooleanAt(std::int64_t row) const {
     case ValueClass::Float: return RawFloat(c, r) != 0;
     case ValueClass::Text:
     case ValueClass::TextBlob: {
-      const String t = os::AsciiLower(os::Utf8ToString(Trimmed(c.Bytes(r))));
+      const String t = os::AsciiLower(os::Utf8ToString(Trimmed(ContentAt(r, TBlobReader::kWhole))));
       if (t == u"true") return true;
       if (t == u"false") return false;
       ConvertError(AsStringAt(row), u"boolean value");
@@ -362,8 +364,8 @@ double TField::AsDateTimeAt(std::int64_t row) const {
     case ValueClass::Integer:
     case ValueClass::Decimal:
     case ValueClass::Float: return AsFloatAt(row);
-    case ValueClass::Text:
-    case ValueClass::TextBlob: return ParseDateTime(c.Bytes(r));
+    case ValueClass::Text: return ParseDateTime(c.Bytes(r));
+    case ValueClass::TextBlob: return ParseDateTime(ContentAt(r, TBlobReader::kWhole));
     default: ConvertError(AsStringAt(row), u"date and time");
   }
 }
@@ -372,7 +374,8 @@ std::string TField::AsBytesAt(std::int64_t row) const {
   if (IsNullAt(row)) return {};
   const auto r = static_cast<std::uint32_t>(row);
   const Column& c = *column_;
-  if (c.Kind() == StoreKind::Bytes) return std::string(c.Bytes(r));
+  if (c.Kind() == StoreKind::Bytes || c.Kind() == StoreKind::BlobId)
+    return ContentAt(r, TBlobReader::kWhole);
   if (c.Width() == 0) return {};
   // Fixed-width values as they are kept: the machine's own byte order.
   std::string out(c.Width(), '\0');
@@ -384,6 +387,60 @@ std::string TField::AsBytesAt(std::int64_t row) const {
     default: break;
   }
   return out;
+}
+
+std::string TField::ContentAt(std::uint32_t row, std::size_t limit) const {
+  const Column& c = *column_;
+  if (c.Kind() == StoreKind::BlobId) {
+    const auto& reader = dataSet_->Store().blobs;
+    if (!reader)
+      throw ui::EDatabaseError(u"The blob cannot be read: its rows were closed or their "
+                               u"connection was closed.");
+    return reader->Read(c.Fixed<std::uint64_t>(row), limit);
+  }
+  if (c.Kind() != StoreKind::Bytes) return {};
+  const std::string_view bytes = c.Bytes(row);
+  return std::string(bytes.substr(0, std::min(limit, bytes.size())));
+}
+
+std::string TField::BlobContentAt(std::int64_t row) const {
+  return BlobPrefixAt(row, TBlobReader::kWhole);
+}
+
+std::string TField::BlobPrefixAt(std::int64_t row, std::size_t maxBytes) const {
+  if (IsNullAt(row)) return {};
+  const Column& c = *column_;
+  if (c.Kind() == StoreKind::BlobId || c.Kind() == StoreKind::Bytes)
+    return ContentAt(static_cast<std::uint32_t>(row), maxBytes);
+  std::string bytes = AsBytesAt(row);
+  if (bytes.size() > maxBytes) bytes.resize(maxBytes);
+  return bytes;
+}
+
+String TField::CellTextAt(std::int64_t row) const {
+  if (desc_.valueClass != ValueClass::TextBlob && desc_.valueClass != ValueClass::BinaryBlob)
+    return AsStringAt(row);
+  if (IsNullAt(row)) return {};
+  std::string bytes;
+  try {
+    bytes = ContentAt(static_cast<std::uint32_t>(row), kCellTextBytes + 1);
+  } catch (const ui::Exception& e) {
+    return u"(error: " + e.Message() + u")";
+  }
+  if (bytes.size() > kCellTextBytes) {
+    // Cut: a UTF-8 character that the first bytes hold only in part goes.
+    bytes.resize(kCellTextBytes);
+    std::size_t lead = bytes.size();
+    while (lead > 0 && lead + 4 > bytes.size() &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+      --lead;
+    if (lead > 0) {
+      const auto b = static_cast<unsigned char>(bytes[lead - 1]);
+      const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (b >= 0xC0 && lead - 1 + need > bytes.size()) bytes.resize(lead - 1);
+    }
+  }
+  return os::BytesToString(bytes);
 }
 
 }  // namespace data

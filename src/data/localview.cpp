@@ -41,7 +41,8 @@ TColumnInfo ColumnInfoOf(const TFieldDesc& desc) {
 
 // --- TStoreAccessor ------------------------------------------------------------------------
 
-TStoreAccessor::TStoreAccessor(const RowStore& store, const std::vector<TFieldDesc>& descs) {
+TStoreAccessor::TStoreAccessor(const RowStore& store, const std::vector<TFieldDesc>& descs)
+    : store_(store) {
   for (std::size_t i = 0; i < descs.size(); ++i)
     columns_.push_back(i < store.columns.size() ? &store.columns[i] : nullptr);
 }
@@ -84,7 +85,21 @@ double TStoreAccessor::AsFloat(int row, int col) const {
 }
 
 std::string_view TStoreAccessor::AsUtf8(int row, int col) const {
-  return columns_[static_cast<std::size_t>(col)]->Bytes(static_cast<std::uint32_t>(row));
+  const Column& c = *columns_[static_cast<std::size_t>(col)];
+  if (c.Kind() != StoreKind::BlobId) return c.Bytes(static_cast<std::uint32_t>(row));
+  const std::uint64_t key = (static_cast<std::uint64_t>(col) << 32) | static_cast<std::uint32_t>(row);
+  if (auto it = blobTexts_.find(key); it != blobTexts_.end()) return it->second;
+  if (!store_.blobs)
+    throw ui::EDatabaseError(u"The blob cannot be read: its rows were closed or their "
+                             u"connection was closed.");
+  std::string text = store_.blobs->Read(c.Fixed<std::uint64_t>(static_cast<std::uint32_t>(row)),
+                                        TBlobReader::kWhole);
+  return blobTexts_.emplace(key, std::move(text)).first->second;
+}
+
+void TStoreAccessor::Release() const {
+  blobTexts_.clear();
+  blobTexts_.rehash(0);
 }
 
 // --- TLocalView ----------------------------------------------------------------------------
@@ -96,6 +111,11 @@ TLocalView::TLocalView(const RowStore& store, const std::vector<TFieldDesc>& des
 
 void TLocalView::Build(const String& filter, bool filtered, const String& sortedFields,
                        std::vector<std::uint32_t>& rows, bool& identity) {
+  // Blob texts read for this build are needed only while it runs.
+  struct ReleaseAtEnd {
+    const TStoreAccessor& access;
+    ~ReleaseAtEnd() { access.Release(); }
+  } release{access_};
   // Both texts parse before anything else happens.
   if (filtered && (!filterParsed_ || filter != filterText_)) {
     TFilterExpr expr(filter, columns_);

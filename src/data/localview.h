@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/fielddefs.h"
@@ -15,7 +17,9 @@ namespace data {
 // How the filter and the sort compare the values of a column of this description.
 TColumnInfo ColumnInfoOf(const TFieldDesc& desc);
 
-// The values of a RowStore as the filter and the sort read them (see TValueKind).
+// The values of a RowStore as the filter and the sort read them (see TValueKind). The text of
+// a blob kept by its id is read whole through the store's blob reader and held until Release,
+// which the local view calls when it has built its rows.
 class TStoreAccessor final : public TRowAccessor {
  public:
   TStoreAccessor(const RowStore& store, const std::vector<TFieldDesc>& descs);
@@ -23,9 +27,12 @@ class TStoreAccessor final : public TRowAccessor {
   std::int64_t AsInt64(int row, int col) const override;
   double AsFloat(int row, int col) const override;
   std::string_view AsUtf8(int row, int col) const override;
+  void Release() const;
 
  private:
+  const RowStore& store_;
   std::vector<const Column*> columns_;
+  mutable std::unordered_map<std::uint64_t, std::string> blobTexts_;
 };
 
 class TLocalView {

@@ -6,6 +6,9 @@
 
 namespace data {
 
+std::uint64_t MaxBlobBytes =
+    sizeof(void*) >= 8 ? std::uint64_t{16} << 30 : std::uint64_t{SIZE_MAX / 4 + 1};
+
 ByteBuffer::~ByteBuffer() { std::free(data_); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
@@ -72,6 +75,7 @@ std::size_t WidthOf(StoreKind kind) {
     case StoreKind::Timestamp: return 8;
     case StoreKind::Boolean: return 1;
     case StoreKind::Bytes: return 0;
+    case StoreKind::BlobId: return 8;
     case StoreKind::Empty: return 0;
   }
   return 0;

@@ -1,12 +1,16 @@
 // The rows of an open dataset, kept by column: fixed-width values in one buffer per column, the
-// bytes of variable-length values (text as UTF-8, binary values, blob contents) in one buffer
-// per column with end offsets, and a null bitmap for nullable columns. Values become `String`s
-// only when they are read, so a result of a million rows costs little more memory than the
-// bytes the client library delivered.
+// bytes of variable-length values (text as UTF-8, binary values) in one buffer per column with
+// end offsets, and a null bitmap for nullable columns. Values become `String`s only when they
+// are read, so a result of a million rows costs little more memory than the bytes the client
+// library delivered. Blobs are kept by their id; their contents are read through the store's
+// `TBlobReader` when something asks for them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -64,8 +68,28 @@ enum class StoreKind : std::uint8_t {
   Timestamp,  // int32_t date then uint32_t time, 8 bytes
   Boolean,    // uint8_t 0 or 1
   Bytes,      // variable length: text (UTF-8 or as stored), binary values, blob contents
+              // that had to be read at fetch (see TBlobReader)
+  BlobId,     // uint64_t: the id of a blob, whose content the store's TBlobReader reads
   Empty,      // no value kept (arrays: only null or not null)
 };
+
+// Reads the contents of the blobs of one result by the ids that its BlobId columns keep. It
+// lives as long as the rows (the RowStore holds it) and keeps what makes the ids valid, the
+// transaction that read the rows, until it is destroyed or its connection goes.
+class TBlobReader {
+ public:
+  static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+  virtual ~TBlobReader() = default;
+  // The first `limit` bytes of the blob (all of it with kWhole). Raises EDatabaseError when
+  // the blob cannot be read (the rows were closed, the connection went, the server refuses)
+  // and when a whole content is larger than MaxBlobBytes or than memory can hold.
+  virtual std::string Read(std::uint64_t id, std::size_t limit) const = 0;
+};
+
+// The largest blob content that is read whole; a larger one raises a clear error instead of
+// exhausting the process's address space. The default is a quarter of the address space
+// (1 GiB in a 32-bit process), capped at 16 GiB.
+extern std::uint64_t MaxBlobBytes;
 
 class Column {
  public:
@@ -164,6 +188,8 @@ class RowStore {
  public:
   std::vector<Column> columns;
   std::uint32_t rowCount = 0;
+  // Reads the contents of the BlobId columns; null when the result has none.
+  std::shared_ptr<const TBlobReader> blobs;
 
   void Shrink();
   // Bytes allocated for the values (buffers, offsets, null bitmaps).

@@ -209,7 +209,15 @@ String TColumnEh::DisplayTextAt(int recNo) const {
   if (!f) return {};
   const std::int64_t row = f->DataSet()->RowOfRecNo(recNo);
   if (row < 0) return {};
-  return grid_->CellText(*f, row);
+  return grid_->CellText(*f, row, false);
+}
+
+String TColumnEh::ValueTextAt(int recNo) const {
+  data::TField* f = Field();
+  if (!f) return {};
+  const std::int64_t row = f->DataSet()->RowOfRecNo(recNo);
+  if (row < 0) return {};
+  return grid_->CellText(*f, row, true);
 }
 
 TColumnEh* TDBGridColumnsEh::Items(int index) const {
@@ -451,12 +459,14 @@ int TCustomDBGridEh::DefaultColumnWidth(const TColumnEh& column) const {
   return w;
 }
 
-String TCustomDBGridEh::CellText(const data::TField& field, std::int64_t row) const {
+// A memo's text is read from the server: a cell asks for as much as it can show, a copy for
+// the whole text.
+String TCustomDBGridEh::CellText(const data::TField& field, std::int64_t row, bool whole) const {
   const data::TFieldType t = field.DataType();
   if (data::IsMemoType(t) && !drawMemoText_) return field.IsNullAt(row) ? u"(memo)" : u"(MEMO)";
   if (t == data::ftGraphic) return field.IsNullAt(row) ? u"(graphic)" : u"(GRAPHIC)";
   if (data::IsBinaryBlobType(t)) return field.IsNullAt(row) ? u"(blob)" : u"(BLOB)";
-  return field.AsStringAt(row);
+  return whole ? field.AsStringAt(row) : field.CellTextAt(row);
 }
 
 void TCustomDBGridEh::SetSelectedIndex(int index) {

@@ -144,9 +144,13 @@ class TColumnEh {
   const TColumnTitleEh& Title() const { return title_; }
   TColumnSTFilterEh STFilter;
 
-  // The text the column shows for the current record, and for a record number.
+  // The text the column shows for the current record, and for a record number (of a memo:
+  // as much of its start as a cell can show).
   String DisplayText() const;
   String DisplayTextAt(int recNo) const;
+  // The same with a memo's whole text (raises EDatabaseError when it cannot be read): what a
+  // copy takes.
+  String ValueTextAt(int recNo) const;
 
  private:
   friend class TCustomDBGridEh;
@@ -564,7 +568,7 @@ class TCustomDBGridEh : public ui::TCustomControl {
   Metrics ComputeMetrics() const;
   std::vector<VisibleColumn> VisibleColumns(const Metrics& m) const;
   data::TDataSet* ActiveDataSet() const;  // the dataset when it is open, else nullptr
-  String CellText(const data::TField& field, std::int64_t row) const;
+  String CellText(const data::TField& field, std::int64_t row, bool whole = false) const;
   void PaintFixedCell(const TRect& rect, bool pressed);
   void PaintFilterCell(TColumnEh& column, const TRect& rect);
   void PaintSortMarker(TSortMarkerEh marker, const TRect& rect);

@@ -165,7 +165,7 @@ TGridCopyCells GridCopyCells(TCustomDBGridEh& grid, bool ForWholeGrid) {
   for (int recNo = top; recNo <= bottom; ++recNo) {
     std::vector<String> row;
     row.reserve(columns.size());
-    for (TColumnEh* c : columns) row.push_back(c->DisplayTextAt(recNo));
+    for (TColumnEh* c : columns) row.push_back(c->ValueTextAt(recNo));
     cells.Rows.push_back(std::move(row));
   }
   return cells;

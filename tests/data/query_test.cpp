@@ -82,15 +82,18 @@ TEST(Query, ServerErrorsCarryTheServersText) {
   EXPECT_EQ(q.Fields()[0]->AsInteger(), 3);
 }
 
-TEST(Query, EveryOpenCommitsItsTransaction) {
+TEST(Query, OnlyOpenRowsWithBlobsKeepTheirTransaction) {
   StandardDatabase db;
   data::TZConnection& conn = db.Connection();
+  const char* count =
+      "select count(*) from mon$transactions where mon$attachment_id = current_connection";
+  auto plain = OpenQuery(conn, "select ID, C_VARCHAR from ALL_TYPES");
+  // Only the transaction of the counting statement itself is open.
+  EXPECT_EQ(ScalarText(conn, count), "1");
   auto q = OpenQuery(conn, "select * from ALL_TYPES");
   EXPECT_EQ(q->RecordCount(), 3);
-  // Only the transaction of the counting statement itself is open.
-  EXPECT_EQ(ScalarText(conn, "select count(*) from mon$transactions"
-                             " where mon$attachment_id = current_connection"),
-            "1");
+  // The rows with blobs keep theirs, for reading the blobs.
+  EXPECT_EQ(ScalarText(conn, count), "2");
   // Another connection's committed change shows in the next open (read committed).
   data::TZConnection other(nullptr);
   other.SetDatabase(db.Path());
@@ -98,6 +101,7 @@ TEST(Query, EveryOpenCommitsItsTransaction) {
   other.Connect();
   other.ExecuteDirect(u"insert into ALL_TYPES (ID) values (4)");
   q->Close();
+  EXPECT_EQ(ScalarText(conn, count), "1");
   q->Open();
   EXPECT_EQ(q->RecordCount(), 4);
 }
