@@ -85,8 +85,11 @@ void TDataSet::Teardown() {
   eof_ = bof_ = true;
 }
 
+// The error names the dataset, as the data layer's errors about a component do ("ZQuery1: ...").
 void TDataSet::CheckActive() const {
-  if (!active_) throw ui::EDatabaseError(u"Cannot perform this operation on a closed dataset");
+  if (!active_)
+    throw ui::EDatabaseError((Name().empty() ? String() : Name() + u": ") +
+                             u"Cannot perform this operation on a closed dataset");
 }
 
 TField* TDataSet::FindField(const String& name) const {

@@ -128,6 +128,8 @@ class TDataSet : public ui::TComponent {
   void SetActive(bool active);
   void Open();
   void Close();
+  // Raises EDatabaseError "<name>: Cannot perform this operation on a closed dataset" unless open.
+  void CheckActive() const;
 
   const TFields& Fields() const { return fields_; }
   int FieldCount() const { return fields_.Count(); }
@@ -195,7 +197,6 @@ class TDataSet : public ui::TComponent {
   // in storage order.
   void SetRowView(std::vector<std::uint32_t> rows, bool identity);
   const RowStore& Store() const { return *store_; }
-  void CheckActive() const;
 
  private:
   friend class TDataSource;

@@ -89,6 +89,22 @@ void SetCursor(Cursor cursor);  // the cursor of all the library's windows
 // Modal; returns idOk, idCancel ... as the user answered.
 int MessageBox(Handle owner, const String& text, const String& caption, unsigned flags);
 
+// --- The save dialog -----------------------------------------------------------------------
+struct SaveDialogParams {
+  String title;           // empty: the system's own ("Save As")
+  String initialDir;      // the folder shown first
+  String fileName;        // in: the name proposed; out: the name chosen, with its full path
+  String filter;          // description and pattern pairs, "|" between all: "Text|*.txt|All|*.*"
+  int filterIndex = 1;    // the type shown first, from 1; out: the type chosen
+  String defaultExt;      // without the dot: added to a name typed without an extension
+  bool overwritePrompt = false;  // ask before a name that exists is taken
+  bool hideReadOnly = false;     // no read-only check box
+  bool enableSizing = false;     // the dialog can be resized
+};
+// Shows the system's save dialog modally over `owner` (0: none). True when the user confirmed
+// a name; false when they cancelled.
+bool GetSaveFileName(Handle owner, SaveDialogParams& params);
+
 // --- Libraries and the DLL search folder ---------------------------------------------------
 // The extra folder of the process's DLL search; an empty folder resets the search to the
 // system's default.
@@ -116,11 +132,27 @@ std::string NativeFileName(const String& path);
 String GetPrivateProfileString(const String& section, const String& key, const String& def,
                                const String& file);
 
+// Files written by the program (the exports). A file is created by its full name, whatever
+// characters it holds; no 8-bit name is involved on any platform.
+using FileHandle = std::intptr_t;
+constexpr FileHandle kNoFile = -1;
+// Creates the file anew for writing: an existing file of that name is replaced, and no other
+// program can open it while it stays open. kNoFile when the system refuses, with its text for
+// the reason in `error` ("Access is denied" ...); nothing is created then.
+FileHandle CreateFileForWriting(const String& path, String& error);
+// Writes all `size` bytes at the end of what was written; false with the system's text in
+// `error` when it cannot (a full disk ...).
+bool WriteFileBytes(FileHandle file, const void* data, std::size_t size, String& error);
+// Closes the file; false with the system's text in `error` when the bytes could not be kept.
+bool CloseFile(FileHandle file, String& error);
+
 // --- Screen, measures, time -----------------------------------------------------------------
 int ScreenWidth();
 int ScreenHeight();
 int ScreenDpi();  // pixels per logical inch
 int GetSystemMetrics(int index);
+// The colour (0x00BBGGRR) that a system colour stands for now; other colours as they are.
+std::uint32_t ColorToRGB(std::uint32_t color);
 int MulDiv(int number, int numerator, int denominator);  // rounded, halves away from zero
 std::uint64_t TickCount();                               // milliseconds, monotonic
 

@@ -38,8 +38,17 @@ String Utf8ToString(std::string_view utf8) {
 std::string StringToUtf8(const String& text) {
   std::string out;
   out.reserve(text.size());
+  AppendStringAsUtf8(text, out);
+  return out;
+}
+
+void AppendStringAsUtf8(std::u16string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -49,7 +58,6 @@ std::string StringToUtf8(const String& text) {
     }
     AppendUtf8(cp, out);
   }
-  return out;
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) {

@@ -65,6 +65,8 @@ inline void AppendUtf8(char32_t cp, std::string& out) {
 String Utf8ToString(std::string_view utf8);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string StringToUtf8(const String& text);
+// The same, appended to `out` (writers that fill a buffer of their own).
+void AppendStringAsUtf8(std::u16string_view text, std::string& out);
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool IsWellFormedUtf8(std::string_view bytes);
 

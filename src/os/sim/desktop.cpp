@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -199,6 +200,8 @@ void Reset() {
   d.boxHandler = nullptr;
   d.modalHandler = nullptr;
   d.popupHandler = nullptr;
+  d.saveDialogs.clear();
+  d.saveDialogHandler = nullptr;
   d.tickSource = nullptr;
   d.screenWidth = 1920;
   d.screenHeight = 1080;
@@ -399,6 +402,11 @@ void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
   D().boxHandler = std::move(handler);
 }
 std::vector<MessageBoxCall> MessageBoxes() { return D().boxes; }
+
+void SetSaveDialogHandler(std::function<bool(SaveDialogCall&)> handler) {
+  D().saveDialogHandler = std::move(handler);
+}
+std::vector<SaveDialogCall> SaveDialogs() { return D().saveDialogs; }
 
 void SetModalHandler(std::function<int(Handle)> handler) { D().modalHandler = std::move(handler); }
 
@@ -622,6 +630,20 @@ void SetCursor(Cursor cursor) {
 
 // --- Message boxes ------------------------------------------------------------------------------------
 
+namespace {
+
+// A modal box or dialog has closed: Windows activates its owner's top-level window.
+void FocusTopLevelOf(Handle owner) {
+  Handle top = Find(owner) ? owner : 0;
+  while (Window* w = Find(top)) {
+    if (!Find(w->st.parent)) break;
+    top = w->st.parent;
+  }
+  if (top) SetFocus(top);
+}
+
+}  // namespace
+
 // The box takes the focus while it is open; when it closes, Windows activates the owner's
 // top-level window, whose own handling decides where the focus goes then: here it lands on
 // that top-level window itself.
@@ -639,13 +661,23 @@ int MessageBox(Handle owner, const String& text, const String& caption, unsigned
   e.flags = flags;
   e.value = answer;
   Log(e);
-  Handle top = Find(owner) ? owner : 0;
-  while (Window* w = Find(top)) {
-    if (!Find(w->st.parent)) break;
-    top = w->st.parent;
-  }
-  if (top) SetFocus(top);
+  FocusTopLevelOf(owner);
   return answer;
+}
+
+// The save dialog, answered by the test's hook.
+bool GetSaveFileName(Handle owner, SaveDialogParams& params) {
+  Desktop& d = sim::D();
+  sim::SaveDialogCall call{Find(owner) ? owner : 0, params};
+  d.saveDialogs.push_back(call);
+  SetFocus(0);
+  const bool chosen = d.saveDialogHandler && d.saveDialogHandler(call);
+  if (chosen) {
+    params.fileName = call.params.fileName;
+    params.filterIndex = call.params.filterIndex;
+  }
+  FocusTopLevelOf(owner);
+  return chosen;
 }
 
 // --- Window geometry, pop-up menus ---------------------------------------------------------------------
@@ -693,6 +725,18 @@ int TrackPopupMenu(Handle owner, Point at, const std::vector<MenuEntry>& entries
 int ScreenWidth() { return sim::D().screenWidth; }
 int ScreenHeight() { return sim::D().screenHeight; }
 int ScreenDpi() { return sim::D().dpi; }
+
+// The system colours of a Windows 10 desktop (GetSysColor), by index.
+std::uint32_t ColorToRGB(std::uint32_t color) {
+  static const std::uint32_t kSystem[] = {
+      0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+      0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
+      0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+      0xE1FFFF};
+  if (!(color & kSystemColorFlag)) return color & 0xFFFFFF;
+  const std::uint32_t index = color & 0xFF;
+  return index < std::size(kSystem) ? kSystem[index] : 0;
+}
 
 int GetSystemMetrics(int index) {
   const int dpi = sim::D().dpi;

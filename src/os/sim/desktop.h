@@ -149,6 +149,18 @@ struct PopupMenuCall {
 // Returns the id of the entry the user picks, or -1 to cancel; without a hook menus are cancelled.
 void SetPopupMenuHandler(std::function<int(const PopupMenuCall&)> handler);
 
+// --- The save dialog --------------------------------------------------------------------------------
+struct SaveDialogCall {
+  Handle owner = 0;
+  SaveDialogParams params;  // as the program set them; the hook sets the answer's fields
+};
+// The hook answers as the user would: it sets params.fileName (a full path) and
+// params.filterIndex and returns true, or returns false to cancel. Without a hook every dialog
+// is cancelled. The dialog takes the focus while it is open; when it closes, the focus goes to
+// the owner's top-level window, as with a message box.
+void SetSaveDialogHandler(std::function<bool(SaveDialogCall&)> handler);
+std::vector<SaveDialogCall> SaveDialogs();  // every dialog since Reset, as the program asked
+
 // --- Screen and clock -------------------------------------------------------------------------------
 void SetScreenSize(int width, int height);
 void SetScreenDpi(int dpi);

@@ -37,6 +37,8 @@ struct Desktop {
   std::function<int(const MessageBoxCall&)> boxHandler;
   std::function<int(Handle)> modalHandler;
   std::function<int(const PopupMenuCall&)> popupHandler;
+  std::vector<SaveDialogCall> saveDialogs;
+  std::function<bool(SaveDialogCall&)> saveDialogHandler;
   std::function<std::uint64_t()> tickSource;
   int screenWidth = 1920;
   int screenHeight = 1080;

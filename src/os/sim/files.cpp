@@ -2,11 +2,15 @@
 // with the rules of the Windows function, so that a settings file reads here as it reads on
 // Windows.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -201,5 +205,62 @@ String GetPrivateProfileString(const String& section, const String& key, const S
 namespace sim {
 void SetModuleFolder(const String& folder) { g_moduleFolder = folder; }
 }  // namespace sim
+
+namespace {
+
+// The C library's text for an error, with a capital first letter as the system's messages have.
+String ErrnoText(int code) {
+  String text = Utf8ToString(std::strerror(code));
+  if (!text.empty() && text[0] >= u'a' && text[0] <= u'z') text[0] = static_cast<char16_t>(text[0] - 32);
+  return text;
+}
+
+}  // namespace
+
+// An exclusive lock stands for the share mode of Windows: the tests' own second opening of a
+// file being written fails the way another program's would.
+FileHandle CreateFileForWriting(const String& path, String& error) {
+  const std::string name = StringToUtf8(path);
+  const int fd = path.empty() ? -1 : ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = ErrnoText(path.empty() ? ENOENT : errno);
+    return kNoFile;
+  }
+  struct stat st {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = u"The process cannot access the file because it is being used by another process";
+    ::close(fd);
+    return kNoFile;
+  }
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = ErrnoText(errno);
+    ::close(fd);
+    return kNoFile;
+  }
+  return fd;
+}
+
+bool WriteFileBytes(FileHandle file, const void* data, std::size_t size, String& error) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(static_cast<int>(file), p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = ErrnoText(n < 0 ? errno : EIO);
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool CloseFile(FileHandle file, String& error) {
+  if (::close(static_cast<int>(file)) != 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace os

@@ -1,5 +1,6 @@
-// Files: the folder of the library's own module, file tests and the private-profile reading
-// behind the settings file, all by the Windows functions of those names.
+// Files: the folder of the library's own module, file tests, the private-profile reading
+// behind the settings file and the files the exports write, all by the Windows functions of
+// those names (the wide ones: a file name reaches Windows as it is, in any script).
 #include "os/win32/winapi.h"
 
 namespace os {
@@ -85,6 +86,59 @@ String GetPrivateProfileString(const String& section, const String& key, const S
   const DWORD n = ::GetPrivateProfileStringW(win32::W(section), win32::W(key), win32::W(def),
                                              buffer, 2048, win32::W(file));
   return win32::FromW(buffer, n);
+}
+
+namespace {
+
+// The system's text for the last error, as an error box shows it: without the final full stop.
+String LastErrorText() {
+  String text = win32::SystemMessage(::GetLastError());
+  while (!text.empty() && text.back() == u'.') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+// Not shared while open (share mode 0), as an export file must not be read half-written.
+FileHandle CreateFileForWriting(const String& path, String& error) {
+  const HANDLE file = path.empty() ? INVALID_HANDLE_VALUE
+                                   : ::CreateFileW(win32::W(path), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (path.empty()) ::SetLastError(ERROR_PATH_NOT_FOUND);
+    error = LastErrorText();
+    return kNoFile;
+  }
+  return reinterpret_cast<FileHandle>(file);
+}
+
+// WriteFile takes at most 4 GB minus one at a time.
+bool WriteFileBytes(FileHandle file, const void* data, std::size_t size, String& error) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteFile(reinterpret_cast<HANDLE>(file), p, chunk, &written, nullptr)) {
+      error = LastErrorText();
+      return false;
+    }
+    if (written == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      error = LastErrorText();
+      return false;
+    }
+    p += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool CloseFile(FileHandle file, String& error) {
+  if (!::CloseHandle(reinterpret_cast<HANDLE>(file))) {
+    error = LastErrorText();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace os

@@ -15,10 +15,12 @@ namespace {
 
 String g_lastLoadError;  // kept at the failure: later calls would overwrite the system's error
 
-#if !defined(__WINE__)
+
+}  // namespace
+
 // The system's text for an error code, without its line end. The messages of load errors
 // name the file as "%1"; the file name takes its place.
-String SystemMessage(DWORD code, const String& fileName) {
+String win32::SystemMessage(DWORD code, const String& fileName) {
   WCHAR* buffer = nullptr;
   const DWORD n = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -31,9 +33,6 @@ String SystemMessage(DWORD code, const String& fileName) {
   if (text.empty()) text = u"Error " + Utf8ToString(std::to_string(code));
   return text;
 }
-#endif
-
-}  // namespace
 
 // An empty folder passes NULL, which puts the search back to the system's default order.
 bool SetDllDirectory(const String& folder) {
@@ -86,7 +85,7 @@ void* LoadLibrary(const String& path) {
                       : path.empty() ? ERROR_MOD_NOT_FOUND
                                      : ::GetLastError();
   if (modeSet) ::SetThreadErrorMode(oldMode, nullptr);
-  if (!library) g_lastLoadError = SystemMessage(error, path);
+  if (!library) g_lastLoadError = win32::SystemMessage(error, path);
   return reinterpret_cast<void*>(library);
 }
 

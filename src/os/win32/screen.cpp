@@ -19,6 +19,8 @@ int ScreenDpi() {
 
 int GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
 
+std::uint32_t ColorToRGB(std::uint32_t color) { return win32::ColorRef(color); }
+
 int MulDiv(int number, int numerator, int denominator) {
   return ::MulDiv(number, numerator, denominator);
 }

@@ -107,6 +107,11 @@ std::unique_ptr<Canvas> NewDcCanvas(HDC dc);
 // keeps a DLL's classes (with their window procedure in the unloaded code) until then.
 void UnregisterClasses();
 
+// --- Errors -----------------------------------------------------------------------------------
+// The system's text for an error code (GetLastError), without its line end; "%1" in it (load
+// errors name the file so) becomes `fileName`.
+String SystemMessage(DWORD code, const String& fileName = String());
+
 // --- The library's module ---------------------------------------------------------------------
 // The module (DLL, or the program under Winelib) that holds the library's code.
 HMODULE LibraryModule();
