@@ -17,6 +17,9 @@ foreach(layer ${TW_ALL_LAYERS})
 endforeach()
 
 target_link_libraries(tw_grid_lib PUBLIC SQLite::SQLite3)
+# zlib compresses the XLSX export's zip container.
+find_package(ZLIB REQUIRED)
+target_link_libraries(tw_grid_lib PUBLIC ZLIB::ZLIB)
 
 set(TW_ALL_OBJECTS)
 foreach(layer ${TW_ALL_LAYERS})
@@ -25,7 +28,7 @@ endforeach()
 
 # The plug-in: all layers, exporting the seven Lister functions.
 add_library(Tarnwick SHARED ${TW_ALL_OBJECTS})
-target_link_libraries(Tarnwick PRIVATE SQLite::SQLite3 ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(Tarnwick PRIVATE SQLite::SQLite3 ZLIB::ZLIB ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME "Tarnwick"
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/plugin/exports.map)
 target_link_options(Tarnwick PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/src/plugin/exports.map"
@@ -87,3 +90,8 @@ foreach(src ${TW_BENCH_SOURCES})
   target_link_libraries(${name} PRIVATE tw_app_lib)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
+# export measures the exports against the sqlite3 tool and libxlsxwriter.
+if(TARGET export)
+  find_library(TW_XLSXWRITER xlsxwriter REQUIRED)
+  target_link_libraries(export PRIVATE ${TW_XLSXWRITER})
+endif()

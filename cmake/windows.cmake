@@ -20,6 +20,9 @@ endforeach()
 
 # The Windows DLLs the library calls. Only those whose functions are used end up imported.
 set(TW_WIN_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32)
+# zlib (the XLSX export's compression): Linux's own under Winelib; in the DLLs the static
+# library of MinGW-w64's build (-static below picks libz.a), so they import no zlib1.dll.
+set(TW_ZLIB z)
 
 # The class library over os/win32, driven with real window messages (tests/win/peers_test.cpp);
 # it links the two layers only. lister/capture.cpp reads windows' pixels and writes PNG files.
@@ -33,7 +36,8 @@ if(TW_WINELIB)
   # Programs that link the library's code, built as Winelib programs. (The name given to
   # wineg++ ends in .exe: it writes that file, a starter, and beside it the program, .exe.so.)
   add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
-  target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${CMAKE_DL_LIBS})
+  target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${TW_ZLIB}
+    ${CMAKE_DL_LIBS})
 
   add_executable(tw_win_peerstest ${CMAKE_SOURCE_DIR}/tests/win/peers_test.cpp ${TW_CAPTURE}
     ${TW_UI_OBJECTS})
@@ -46,8 +50,8 @@ if(TW_WINELIB)
   file(GLOB TW_LISTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lister/*.cpp)
   add_executable(tarnwick-lister ${TW_LISTER_SOURCES} ${TW_ALL_OBJECTS})
   target_include_directories(tarnwick-lister PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(tarnwick-lister PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB}
-    ${CMAKE_DL_LIBS} z)
+  target_link_libraries(tarnwick-lister PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${TW_ZLIB}
+    ${CMAKE_DL_LIBS})
   target_link_options(tarnwick-lister PRIVATE -municode)
   return()
 endif()
@@ -85,7 +89,7 @@ set(TW_DEF_FILE ${CMAKE_SOURCE_DIR}/src/plugin/Tarnwick.def)
 add_library(Tarnwick SHARED ${TW_ALL_OBJECTS} ${TW_DLLMAIN} ${TW_DEF_FILE})
 set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME Tarnwick SUFFIX ${TW_DLL_SUFFIX}
   LINK_DEPENDS ${TW_DEF_FILE})
-target_link_libraries(Tarnwick PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB})
+target_link_libraries(Tarnwick PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${TW_ZLIB})
 # Exactly the functions of the .def file are exported; nothing else is exported on its own.
 target_link_options(Tarnwick PRIVATE ${TW_STATIC_RUNTIME} -Wl,--exclude-all-symbols)
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -103,7 +107,7 @@ target_link_options(tw_win_host PRIVATE ${TW_STATIC_RUNTIME})
 
 # os/win32 and the exported functions, linked in and called directly.
 add_executable(tw_win_ostest ${CMAKE_SOURCE_DIR}/tests/win/os_test.cpp ${TW_ALL_OBJECTS})
-target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB})
+target_link_libraries(tw_win_ostest PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${TW_ZLIB})
 target_include_directories(tw_win_ostest PRIVATE ${TW_SQLITE_DIR})
 target_link_options(tw_win_ostest PRIVATE ${TW_STATIC_RUNTIME})
 

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 dist=${1:-}
 
 bash scripts/deps.sh g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 \
-  binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
 
 jobs=${TW_JOBS:-4}
 for bits in 64 32; do

@@ -41,8 +41,6 @@ constexpr int kMinColumnWidth = 1;
 // No cell shows more characters than this; longer values (memos, long texts) are cut before
 // they are measured or drawn, which keeps a fit over long texts bounded.
 constexpr std::size_t kMaxShownChars = 2048;
-constexpr TColor kDataLineColor = ui::clSilver;
-constexpr TColor kFixedLineColor = ui::clBtnShadow;
 
 // Characters that a value of the type usually needs; long text types are held to 64 so that a
 // VARCHAR(32000) column does not start wider than the screen (the fit after an open corrects
@@ -940,7 +938,7 @@ void TCustomDBGridEh::Paint() {
 
   // Lines first, so that a cell-drawing handler may paint over them (a frame that reaches over
   // the line between two cells stays visible).
-  c.Pen.Color = kDataLineColor;
+  c.Pen.Color = kGridDataLineColor;
   if (m.colLine) {
     const int bottom = optionsEh_.Contains(dghExtendVertLines) ? client.bottom : dataBottom;
     if (bottom > m.dataTop)
@@ -951,7 +949,7 @@ void TCustomDBGridEh::Paint() {
       const int y = m.dataTop + i * m.pitch + m.rowH;
       c.Polyline({{m.dataLeft, y}, {gridRight, y}});
     }
-  c.Pen.Color = kFixedLineColor;
+  c.Pen.Color = kGridFixedLineColor;
   if (m.indW > 0) {
     const int bottom = optionsEh_.Contains(dghExtendVertLines) ? client.bottom : dataBottom;
     c.Polyline({{m.indW, m.titleTop}, {m.indW, std::max(bottom, m.dataTop)}});
@@ -964,11 +962,11 @@ void TCustomDBGridEh::Paint() {
   // Titles (with the in-title filter cells) and the filter row under them.
   if (options_.Contains(dgTitles)) {
     const int y = m.titleTop + m.titleH;
-    c.Pen.Color = kFixedLineColor;
+    c.Pen.Color = kGridFixedLineColor;
     c.Polyline({{0, y}, {gridRight, y}});
     if (m.indW > 0) PaintFixedCell(TRect{0, m.titleTop, m.indW, y}, false);
     for (const VisibleColumn& vc : cols) {
-      c.Pen.Color = kFixedLineColor;
+      c.Pen.Color = kGridFixedLineColor;
       if (m.colLine) c.Polyline({{vc.right, m.titleTop}, {vc.right, y}});
       TColumnEh& col = *columns_.items_[static_cast<std::size_t>(vc.index)];
       PaintTitleCell(col, TRect{vc.left, m.titleTop, vc.right, y - m.inTitleFilterH});
@@ -977,11 +975,11 @@ void TCustomDBGridEh::Paint() {
   }
   if (m.filterH > 0) {
     const int y = m.filterTop + m.filterH;
-    c.Pen.Color = kFixedLineColor;
+    c.Pen.Color = kGridFixedLineColor;
     c.Polyline({{0, y}, {gridRight, y}});
     if (m.indW > 0) PaintFixedCell(TRect{0, m.filterTop, m.indW, y}, false);
     for (const VisibleColumn& vc : cols) {
-      c.Pen.Color = kFixedLineColor;
+      c.Pen.Color = kGridFixedLineColor;
       if (m.colLine) c.Polyline({{vc.right, m.filterTop}, {vc.right, y}});
       PaintFilterCell(*columns_.items_[static_cast<std::size_t>(vc.index)], TRect{vc.left, m.filterTop, vc.right, y});
     }

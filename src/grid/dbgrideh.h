@@ -75,6 +75,11 @@ struct TCellAreaTypeEh {
 
 enum TGridSelectionDrawStyleEh { gsdsDefaultEh, gsdsClassicEh, gsdsGridThemedEh };
 
+// The colours of the lines between the data cells and between the fixed cells (titles,
+// indicator).
+constexpr TColor kGridDataLineColor = ui::clSilver;
+constexpr TColor kGridFixedLineColor = ui::clBtnShadow;
+
 // Colours shared by the grids that have no style of their own (all of them, for now).
 struct TDBGridEhStyle {
   TColor SelectionInactiveColor = ui::clBtnFace;  // the selection while the grid has no focus
@@ -99,6 +104,7 @@ class TColumnTitleEh {
   const String& Caption() const { return caption_; }
   void SetCaption(const String& caption);
   ui::TFont& Font() { return font_; }
+  const ui::TFont& Font() const { return font_; }
   TSortMarkerEh SortMarker() const { return sortMarker_; }
   void SetSortMarker(TSortMarkerEh marker);
   bool TitleButton = false;
