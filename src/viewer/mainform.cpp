@@ -249,6 +249,11 @@ void TfmMain::BuildLayout() {
   menuItem(mnCopyToClipboard, u"mnCopyToClipboard", u"Copy to Clipboard",
            &TfmMain::mnCopyToClipboardClick);
 
+  SD = new TSaveDialog(this);
+  SD->SetName(u"SD");
+  SD->DefaultExt = u"csv";
+  SD->Options = {ofOverwritePrompt, ofHideReadOnly, ofEnableSizing};
+
   // The login tried first comes from the settings; the form's own values are the defaults.
   const settings::TSetupData defaults = settings::SetDefaultSettings();
   ZConnection1 = new data::TZConnection(this);

@@ -9,6 +9,7 @@
 #include "grid/dbgrideh.h"
 #include "settings/settings.h"
 #include "ui/appevnts.h"
+#include "ui/dialogs.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/menus.h"
@@ -29,6 +30,12 @@ String TableQuoteCharFor(const String& productVersion, int dialect);
 
 // The name of the SQLite table that the export of the chooser's table `chosen` writes.
 String SQLiteTableName(const String& chosen);
+
+// File name parts, with "\", "/" and ":" as delimiters.
+String ExtractFileDir(const String& FileName);   // the folder, without a trailing delimiter
+String ExtractFileName(const String& FileName);  // the name after the folder
+String ExtractFileExt(const String& FileName);   // from the name's last "."; empty without one
+String ChangeFileExt(const String& FileName, const String& Extension);
 
 // The viewer's grid: dragging the scroll thumb moves the rows along with it.
 class TDBGridEh : public grid::TDBGridEh {
@@ -74,6 +81,7 @@ class TfmMain : public ui::TForm {
   ui::TMenuItem* mnFixColumnsToWindow = nullptr;
   ui::TMenuItem* N1 = nullptr;
   ui::TMenuItem* mnCopyToClipboard = nullptr;
+  ui::TSaveDialog* SD = nullptr;
 
   // --- Event handlers ---
   void FormCreate(ui::TObject* Sender);
@@ -109,6 +117,8 @@ class TfmMain : public ui::TForm {
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
   void mnFixColumnsToWindowClick(ui::TObject* Sender);
   void mnCopyToClipboardClick(ui::TObject* Sender);
+  // Export (export.cpp).
+  void mnExportClick(ui::TObject* Sender);
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;
