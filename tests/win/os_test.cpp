@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "check.h"
+#include "grid/xlsxwriter.h"
 #include "os/os.h"
 #include "sqlite/database.h"
 #include "os/win32/winapi.h"
@@ -136,6 +137,59 @@ void CheckSQLite(const String& scratch) {
   other.Execute("create table T (x);");
   other.Close();
   CHECK(os::FileExists(text));
+}
+
+// Files the exports write: created by a name in any script, not shared while open, the
+// system's reason when they cannot be made; the XLSX writer's zip over the static zlib.
+std::string ReadBack(const String& path) {
+  HANDLE f = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "<cannot open>";
+  std::string bytes(1 << 16, '\0');
+  DWORD n = 0;
+  ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(f);
+  bytes.resize(n);
+  return bytes;
+}
+
+void CheckExportFiles(const String& scratch) {
+  const String name = scratch + u"\Gr\u00FC\u00DFe \u65E5\u672C \u2713.csv";
+  String error;
+  os::FileHandle f = os::CreateFileForWriting(name, error);
+  CHECK_MSG(f != os::kNoFile, twcheck::Show(error));
+  if (f == os::kNoFile) return;
+  // Another opening fails while the file is being written.
+  HANDLE other = CreateFileW(W(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  CHECK(other == INVALID_HANDLE_VALUE);
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  CHECK(os::WriteFileBytes(f, "a;b\r\n", 5, error));
+  CHECK(os::CloseFile(f, error));
+  CHECK_EQ(ReadBack(name), std::string("a;b\r\n"));
+  // Created anew: an existing file is replaced.
+  f = os::CreateFileForWriting(name, error);
+  CHECK(os::WriteFileBytes(f, "x", 1, error));
+  CHECK(os::CloseFile(f, error));
+  CHECK_EQ(ReadBack(name), std::string("x"));
+
+  error.clear();
+  CHECK(os::CreateFileForWriting(scratch + u"\missing\a.csv", error) == os::kNoFile);
+  CHECK_MSG(!error.empty() && error.back() != u'.' && error.back() != u'\n', twcheck::Show(error));
+
+  const String book = scratch + u"\\u65E5\u672C.xlsx";
+  {
+    grid::TXlsxWriter w(book);
+    w.SetColumnWidths({10});
+    w.BeginSheet();
+    w.BeginRow();
+    w.TextCell(0, u"\u2713");
+    w.NumberCell(0, "1.5");
+    w.EndRow();
+    w.Finish();
+  }
+  const std::string zip = ReadBack(book);
+  CHECK_EQ(zip.substr(0, 4), std::string("PK\x03\x04"));
+  CHECK(zip.size() > 1000);
 }
 
 void CheckProfile(const String& scratch) {
@@ -371,6 +425,7 @@ int main(int argc, char** argv) {
   CheckFiles(scratch);
   CheckProfile(scratch);
   CheckSQLite(scratch);
+  CheckExportFiles(scratch);
   CheckLibraries();
   CheckClientLibrary();
   CheckMeasures();
