@@ -159,7 +159,7 @@ void Check(int rc, sqlite3* db) {
 
 // The same rows in an SQLite file, made once per row count.
 std::string SqliteCopy(data::TDataSet& ds, long rows) {
-  const std::string path = "/tmp/tarnwick-bench/export_" + std::to_string(rows) + ".sqlite3";
+  const std::string path = "/tmp/tarnwick-bench/export_source_" + std::to_string(rows) + ".sqlite3";
   if (std::filesystem::exists(path)) return path;
   const std::string building = path + ".building";
   std::filesystem::remove(building);

@@ -2,6 +2,8 @@
 #include "os/win32/winapi.h"
 
 #include <commdlg.h>
+// The header names the A/W pair by a macro, which would rename os::GetSaveFileName here.
+#undef GetSaveFileName
 
 #include <algorithm>
 #include <vector>
