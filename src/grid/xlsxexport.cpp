@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "data/fieldkind.h"
+
 namespace grid {
 namespace {
 
@@ -61,11 +63,9 @@ void TDBGridEhExportAsXlsx::WriteCell(TXlsxWriter& w, int style, const TColumnEh
     case ftAutoInc: case ftFMTBcd: case ftSingle: {
       const std::string number = os::StringToUtf8(field.AsString());
       // An infinity or NaN has no number form in a sheet; its text keeps the file readable.
-      if (field.DataType() == ftFloat || field.DataType() == ftSingle || field.DataType() == ftCurrency) {
-        if (!std::isfinite(field.AsFloat())) {
-          w.TextCellUtf8(style, number);
-          return;
-        }
+      if (KindOf(field.DataType()) == FieldKind::Float && !std::isfinite(field.AsFloat())) {
+        w.TextCellUtf8(style, number);
+        return;
       }
       w.NumberCell(style, number);
       return;
