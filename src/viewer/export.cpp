@@ -88,8 +88,10 @@ void TfmMain::mnExportClick(TObject*) {
                                 [&] { exporter->Free(); });
                           } else if (E == u".xlsx") {
                             grid::TDBGridEhExportAsXlsx(DBGrid).ExportToFile(SD->FileName);
+                          } else if (E == u".sqlite3") {
+                            ExportToSQLite(SD->FileName);
                           }
-                          // ".sqlite3" goes to the SQLite export; anything else writes nothing.
+                          // Anything else writes nothing.
                         },
                         [&] { DBGrid->RestoreBookmark(); });
                   },
