@@ -153,7 +153,7 @@ std::string ReadBack(const String& path) {
 }
 
 void CheckExportFiles(const String& scratch) {
-  const String name = scratch + u"\Gr\u00FC\u00DFe \u65E5\u672C \u2713.csv";
+  const String name = scratch + u"\\Gr\u00FC\u00DFe \u65E5\u672C \u2713.csv";
   String error;
   os::FileHandle f = os::CreateFileForWriting(name, error);
   CHECK_MSG(f != os::kNoFile, twcheck::Show(error));
@@ -173,10 +173,10 @@ void CheckExportFiles(const String& scratch) {
   CHECK_EQ(ReadBack(name), std::string("x"));
 
   error.clear();
-  CHECK(os::CreateFileForWriting(scratch + u"\missing\a.csv", error) == os::kNoFile);
+  CHECK(os::CreateFileForWriting(scratch + u"\\missing\\a.csv", error) == os::kNoFile);
   CHECK_MSG(!error.empty() && error.back() != u'.' && error.back() != u'\n', twcheck::Show(error));
 
-  const String book = scratch + u"\\u65E5\u672C.xlsx";
+  const String book = scratch + u"\\\u65E5\u672C.xlsx";
   {
     grid::TXlsxWriter w(book);
     w.SetColumnWidths({10});
