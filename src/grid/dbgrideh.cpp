@@ -932,9 +932,12 @@ void TCustomDBGridEh::Paint() {
   paintFocused_ = Focused();
   paintActive_ = IsActiveControl();
 
+  // The background goes over the whole client area, the strips kept for the scroll bars
+  // included: where the platform leaves a bar out (nothing to scroll) its strip is client area
+  // like the rest and would otherwise stay unpainted.
   c.Brush.Style = ui::bsSolid;
   c.Brush.Color = Color();
-  c.FillRect(client);
+  c.FillRect(ui::TCustomControl::ClientRect());
 
   // Lines first, so that a cell-drawing handler may paint over them (a frame that reaches over
   // the line between two cells stays visible).

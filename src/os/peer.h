@@ -199,7 +199,8 @@ class Peer {
   // A scroll bar of a window that the model paints (the data grid, style wsVScroll/wsHScroll):
   // range, page and position to show. The thumb position of a drag as 32 bits, for the
   // SB_THUMBTRACK/SB_THUMBPOSITION notifications whose message carries only 16; false when the
-  // platform cannot tell (the message's position then counts).
+  // platform cannot tell (the message's position then counts). The vertical bar shows always,
+  // disabled while the page holds the whole range, since the grid lays its cells out beside it.
   virtual void SetScrollInfo(bool /*vertical*/, int /*min*/, int /*max*/, int /*page*/, int /*pos*/) {}
   virtual bool GetScrollTrackPos(bool /*vertical*/, int& /*pos*/) { return false; }
 };

@@ -357,5 +357,36 @@ TEST_F(PaintTest, FittedTitlesShowWhole) {
             std::vector<std::string>{"A RATHER LONG TITLE"});
 }
 
+// The strips kept for the scroll bars are painted like the rest of the client area: a platform
+// that leaves the vertical bar out for one row or none shows background there, not what the
+// window's memory held.
+TEST_F(PaintTest, EveryPixelOfTheClientAreaIsPainted) {
+  struct Case {
+    const char* what;
+    const char* sql;  // empty: the query closed
+    int width, height;
+  };
+  const Case cases[] = {
+      {"one row", "select ID, NAME from NUMS where ID = 1", 600, 400},
+      {"no row", "select ID, NAME from NUMS where ID = 0", 600, 400},
+      {"many rows", "select ID, NAME from NUMS", 600, 400},
+      {"columns wider than the grid", "select ID, NAME, NOTE, MEMO, AMOUNT from NUMS where ID = 1", 160, 200},
+      {"no dataset", "", 600, 400},
+  };
+  for (const Case& c : cases) {
+    if (*c.sql) Open(c.sql); else query->Close();
+    grid->SetBounds(0, 0, c.width, c.height);
+    const auto canvas = Paint();
+    ASSERT_GT(canvas->Width(), grid->ClientRect().Width()) << "the canvas holds the scroll bar's strip";
+    int unpainted = 0;
+    os::Point first{-1, -1};
+    for (int y = 0; y < canvas->Height(); ++y)
+      for (int x = 0; x < canvas->Width(); ++x)
+        if (canvas->Pixel(x, y) == os::sim::RecordingCanvas::kUnpainted && unpainted++ == 0) first = {x, y};
+    EXPECT_EQ(unpainted, 0) << c.what << ": the first at " << first.x << "," << first.y << " of "
+                            << canvas->Width() << "x" << canvas->Height();
+  }
+}
+
 }  // namespace
 }  // namespace gridtest

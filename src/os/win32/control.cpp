@@ -165,7 +165,9 @@ void WinControl::ScrollInfo(bool vertical, int min, int max, int page, int pos) 
   if (!hwnd_) return;
   SCROLLINFO si{};
   si.cbSize = sizeof si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  // The vertical bar stays, disabled, when there is nothing to scroll: the model lays its
+  // cells out beside it whatever the range.
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (vertical ? SIF_DISABLENOSCROLL : 0u);
   si.nMin = min;
   si.nMax = max;
   si.nPage = page > 0 ? static_cast<UINT>(page) : 0;
