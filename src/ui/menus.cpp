@@ -35,6 +35,15 @@ bool Holds(const TMenuItem* root, const TMenuItem* item) {
 
 }  // namespace
 
+TShortCut ShortCut(Word key, TShiftState shift) {
+  if ((key & 0xFF00) != 0) return 0;
+  TShortCut sc = key;
+  if (shift.Contains(ssShift)) sc |= scShift;
+  if (shift.Contains(ssCtrl)) sc |= scCtrl;
+  if (shift.Contains(ssAlt)) sc |= scAlt;
+  return sc;
+}
+
 // --- TMenuItem ------------------------------------------------------------------------------------------
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}

@@ -5,8 +5,16 @@
 
 #include "os/peer.h"
 #include "ui/classes.h"
+#include "ui/controls.h"
 
 namespace ui {
+
+// A key with its modifiers as one value: the key code in the low byte, Shift, Ctrl and Alt as
+// the bits scShift, scCtrl and scAlt; 0 is no shortcut. Other bits of a shift state (the mouse
+// buttons) do not count.
+using TShortCut = Word;
+constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+TShortCut ShortCut(Word key, TShiftState shift);
 
 class TMenuItem : public TComponent {
  public:

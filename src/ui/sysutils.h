@@ -62,4 +62,17 @@ class EAssertionFailed : public Exception {
   } while (0)
 [[noreturn]] void RaiseAssertion(const String& text, const char* file, int line);
 
+// Runs `body`, then `cleanup`, also when `body` raises (the exception then goes on). The
+// clean-up may raise too, so it does not run in a destructor.
+template <class Body, class Cleanup>
+void TryFinally(Body&& body, Cleanup&& cleanup) {
+  try {
+    body();
+  } catch (...) {
+    cleanup();
+    throw;
+  }
+  cleanup();
+}
+
 }  // namespace ui

@@ -76,19 +76,6 @@ String QuoteInnerQuotes(const String& name) {
   return out;
 }
 
-// Runs `body`, then `cleanup`, also when `body` raises (the exception then goes on). The
-// clean-up may raise too, so it does not run in a destructor.
-template <class Body, class Cleanup>
-void TryFinally(Body&& body, Cleanup&& cleanup) {
-  try {
-    body();
-  } catch (...) {
-    cleanup();
-    throw;
-  }
-  cleanup();
-}
-
 }  // namespace
 
 // Servers before 2.5 know no quoted identifiers. In a dialect 1 database a double quote

@@ -14,18 +14,6 @@ namespace {
 
 constexpr int kFitAllMilliseconds = 10000;
 
-// Runs `body`, then `cleanup`, also when `body` raises (the exception then goes on).
-template <class Body, class Cleanup>
-void TryFinally(Body&& body, Cleanup&& cleanup) {
-  try {
-    body();
-  } catch (...) {
-    cleanup();
-    throw;
-  }
-  cleanup();
-}
-
 }  // namespace
 
 // With only the null text to do, the grid draws the cell itself. With the row highlight the
