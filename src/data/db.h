@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/fielddefs.h"
@@ -63,6 +64,10 @@ class TField {
   bool AsBooleanAt(std::int64_t row) const;
   double AsDateTimeAt(std::int64_t row) const;
   std::string AsBytesAt(std::int64_t row) const;
+  // The bytes of a text value (ValueClass::Text) as they are kept, without a copy, for readers
+  // that go through many rows; valid while the dataset stays open. Empty for null and for every
+  // other kind of value.
+  std::string_view TextBytesAt(std::int64_t row) const;
 
   // --- Blob contents ---
   // A blob field (ftWideMemo, ftBlob) of a SELECT's rows keeps only the blob's id; its

@@ -443,4 +443,10 @@ String TField::CellTextAt(std::int64_t row) const {
   return os::BytesToString(bytes);
 }
 
+std::string_view TField::TextBytesAt(std::int64_t row) const {
+  if (desc_.valueClass != ValueClass::Text || IsNullAt(row)) return {};
+  const Column& c = *column_;
+  return c.Kind() == StoreKind::Bytes ? c.Bytes(static_cast<std::uint32_t>(row)) : std::string_view();
+}
+
 }  // namespace data

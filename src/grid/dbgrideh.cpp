@@ -1333,6 +1333,16 @@ void TCustomDBGridEh::KeyDown(ui::Word& key, ui::TShiftState shift) {
   const auto alive = Lifeline();
   ui::TCustomControl::KeyDown(key, shift);
   if (alive.expired() || key == 0) return;
+  if (DBGridEhInTitleFilterDropDownShortCut != 0 &&
+      ui::ShortCut(key, shift) == DBGridEhInTitleFilterDropDownShortCut) {
+    if (stFilter_.Visible() && stFilter_.Location() == stflInTitleFilterEh &&
+        selectedIndex_ >= 0 && selectedIndex_ < columns_.Count() &&
+        columns_[selectedIndex_]->STFilter.Visible) {
+      key = 0;
+      DropDownFilterList(selectedIndex_);
+    }
+    return;
+  }
   data::TDataSet* ds = ActiveDataSet();
   if (!ds || columns_.Count() == 0) return;
   const bool ctrl = shift.Contains(ui::ssCtrl);
@@ -1701,6 +1711,18 @@ TDBGridEhCenter& DBGridEhCenter() {
 TDBGridEhStyle& DBGridEhDefaultStyle() {
   static TDBGridEhStyle style;
   return style;
+}
+
+ui::TShortCut DBGridEhInTitleFilterDropDownShortCut = ui::scCtrl | os::vkT;
+
+void TCustomDBGridEh::ExecuteFindDialog(const String& Text, const String& ColumnFieldName,
+                                        bool Modal) {
+  TColumnFieldsArrEh fields;
+  if (!ColumnFieldName.empty())
+    for (const auto& column : columns_.items_)
+      if (column->fieldName_ == ColumnFieldName && column->Field()) fields.push_back(column->Field());
+  if (ExecuteDBGridEhFindDialogProc)
+    ExecuteDBGridEhFindDialogProc(this, Text, ColumnFieldName, fields, Modal);
 }
 
 // --- Language resources -----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "data/db.h"
 #include "ui/controls.h"
+#include "ui/menus.h"
 #include "ui/stdctrls.h"
 
 namespace grid {
@@ -96,6 +97,13 @@ enum TFilterListEntryEh : std::intptr_t {
 };
 // The most distinct values a filter cell's list offers (the first in the column's order).
 constexpr int kMaxFilterListValues = 200;
+
+// Whether the grid's searches (the search panel, the find dialog) look at a field's values:
+// every field but binary blobs and arrays, which show only a placeholder.
+bool SearchesField(const data::TField& field);
+
+// The fields that a column shows (one for the grid's plain columns).
+using TColumnFieldsArrEh = std::vector<data::TField*>;
 
 // ---------------------------------------------------------------------------------------------
 class TColumnTitleEh {
@@ -458,6 +466,9 @@ class TCustomDBGridEh : public ui::TCustomControl {
   // kind of entry (TFilterListEntryEh).
   void GetFilterListItems(int colIndex, ui::TStrings& items);
   bool EditorMode() const { return false; }  // the grid never opens a cell editor
+  // Runs the find dialog over this grid through ExecuteDBGridEhFindDialogProc, with a text to
+  // find and a column to search preset (empty: none); a modal run returns when it is closed.
+  void ExecuteFindDialog(const String& Text, const String& ColumnFieldName, bool Modal);
 
   // --- Column widths ------------------------------------------------------------------------
   // Fits every column to its title and the values of the records from the first on, stopping
@@ -474,6 +485,8 @@ class TCustomDBGridEh : public ui::TCustomControl {
   const TSelectionRect& Selection() const { return selection_; }
   void ClearSelection();
   void SelectRect(int leftCol, int topRecNo, int rightCol, int bottomRecNo);
+  // Makes a cell current (its record and its column, an index in Columns) and shows it.
+  void GotoCell(int colIndex, int recNo) { GoTo(colIndex, recNo, false); }
 
   // --- Bookmark of the current record and its row on screen ----------------------------------
   void SaveBookmark();
@@ -688,5 +701,17 @@ class TLanguageResourceManagerEh {
   std::vector<String> available_;
 };
 TLanguageResourceManagerEh& LanguageResourceManagerEh();
+
+// The routine that runs a grid's find dialog (ExecuteFindDialog calls it). It starts as the
+// pack's own, DefaultExecuteFindDialog; a program may put its own in its place.
+using TExecuteDBGridEhFindDialogProc = void (*)(TCustomDBGridEh* AGrid, const String& Text,
+                                                const String& ColumnFieldName,
+                                                const TColumnFieldsArrEh& ColumnFields, bool Modal);
+extern TExecuteDBGridEhFindDialogProc ExecuteDBGridEhFindDialogProc;
+
+// The shortcut with which a grid drops down the in-title filter list of its focused column
+// (while its filter row is shown in the titles and that column's filter cell is visible).
+// Ctrl+T to start with; 0: no key does it.
+extern ui::TShortCut DBGridEhInTitleFilterDropDownShortCut;
 
 }  // namespace grid

@@ -33,12 +33,6 @@ String Folded(std::u16string_view text) {
   return out;
 }
 
-// Whether the field's values are searched (see the top of the file).
-bool Searched(const data::TField& f) {
-  if (f.Desc().valueClass == data::ValueClass::Array) return false;
-  return !data::IsBinaryBlobType(f.DataType());
-}
-
 }  // namespace
 
 // What the filter compares with: the folded text and the fields of the columns that were
@@ -72,11 +66,16 @@ struct TDBGridSearchPanelEh::FilterState {
     for (int i = 0; i < grid.Columns().Count(); ++i) {
       const TColumnEh* c = grid.Columns()[i];
       const data::TField* f = c->Field();
-      if (c->Visible() && f && Searched(*f)) s.cols.push_back({f->Index(), f});
+      if (c->Visible() && f && SearchesField(*f)) s.cols.push_back({f->Index(), f});
     }
     return s;
   }
 };
+
+bool SearchesField(const data::TField& f) {
+  if (f.Desc().valueClass == data::ValueClass::Array) return false;
+  return !data::IsBinaryBlobType(f.DataType());
+}
 
 // --- The editor ---------------------------------------------------------------------------------
 

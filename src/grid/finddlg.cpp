@@ -1,0 +1,159 @@
+// The grid's find dialog. Find Next leaves the dialog open, so that the next match is one
+// press away; the grid shows the cell found as its current cell behind the dialog.
+#include "grid/finddlg.h"
+
+#include "os/os.h"
+
+namespace grid {
+
+using namespace ui;
+
+TDBGridEhFindDlg* DBGridEhFindDialog = nullptr;
+
+// Built at the 120-DPI design sizes; EndLayout scales the whole dialog to the screen.
+TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
+  BeginLayout();
+  SetName(u"DBGridEhFindDlg");
+  SetCaption(u"Find");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(440);
+  SetClientHeight(92);
+  SetColor(clBtnFace);
+  Font().SetName(u"Tahoma");
+  Font().SetHeight(-14);
+
+  lbText = new TLabel(this);
+  lbText->SetName(u"lbText");
+  lbText->SetParent(this);
+  lbText->SetCaption(u"&Text to find:");
+  lbText->SetLeft(12);
+  lbText->SetTop(16);
+
+  edText = new TEdit(this);
+  edText->SetName(u"edText");
+  edText->SetParent(this);
+  edText->SetBounds(112, 12, 206, 25);
+  edText->SetTabOrder(0);
+  edText->OnChange = [this](TObject* s) { edTextChange(s); };
+  lbText->SetFocusControl(edText);
+
+  lbColumn = new TLabel(this);
+  lbColumn->SetName(u"lbColumn");
+  lbColumn->SetParent(this);
+  lbColumn->SetCaption(u"&Look in:");
+  lbColumn->SetLeft(12);
+  lbColumn->SetTop(52);
+
+  cbColumn = new TComboBox(this);
+  cbColumn->SetName(u"cbColumn");
+  cbColumn->SetParent(this);
+  cbColumn->SetBounds(112, 48, 206, 25);
+  cbColumn->SetStyle(csDropDownList);
+  cbColumn->SetDropDownCount(16);
+  cbColumn->SetTabOrder(1);
+  lbColumn->SetFocusControl(cbColumn);
+
+  btFindNext = new TButton(this);
+  btFindNext->SetName(u"btFindNext");
+  btFindNext->SetParent(this);
+  btFindNext->SetBounds(334, 10, 94, 31);
+  btFindNext->SetCaption(u"&Find Next");
+  btFindNext->SetDefault(true);
+  btFindNext->SetEnabled(false);
+  btFindNext->SetTabOrder(2);
+  btFindNext->OnClick = [this](TObject* s) { btFindNextClick(s); };
+
+  btCancel = new TButton(this);
+  btCancel->SetName(u"btCancel");
+  btCancel->SetParent(this);
+  btCancel->SetBounds(334, 48, 94, 31);
+  btCancel->SetCaption(u"Cancel");
+  btCancel->SetCancel(true);
+  btCancel->SetModalResult(mrCancel);
+  btCancel->SetTabOrder(3);
+
+  SetActiveControl(edText);
+  EndLayout();
+}
+
+TDBGridEhFindDlg::~TDBGridEhFindDlg() {
+  if (DBGridEhFindDialog == this) DBGridEhFindDialog = nullptr;
+  if (edText) edText->OnChange = nullptr;
+  if (btFindNext) btFindNext->OnClick = nullptr;
+}
+
+void TDBGridEhFindDlg::Execute(TCustomDBGridEh* AGrid, const String& Text,
+                               const String& ColumnFieldName,
+                               const TColumnFieldsArrEh& ColumnFields, bool Modal) {
+  grid_ = AGrid;
+  gridAlive_ = AGrid ? AGrid->Lifeline() : std::weak_ptr<bool>();
+  columnOfItem_.clear();
+  cbColumn->Items()->Clear();
+  cbColumn->Items()->Add(u"All columns");
+  int preset = 0;
+  if (AGrid) {
+    const TDBGridColumnsEh& columns = AGrid->Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+      const TColumnEh* column = columns[i];
+      data::TField* field = column->Field();
+      if (!column->Visible() || !field || !SearchesField(*field)) continue;
+      const String& title = column->Title().Caption();
+      cbColumn->Items()->Add(title.empty() ? column->FieldName() : title);
+      columnOfItem_.push_back(i);
+      const bool named = !ColumnFieldName.empty() && column->FieldName() == ColumnFieldName;
+      const bool given = ColumnFieldName.empty() && !ColumnFields.empty() && ColumnFields[0] == field;
+      if (preset == 0 && (named || given)) preset = static_cast<int>(columnOfItem_.size());
+    }
+  }
+  cbColumn->SetItemIndex(preset);
+  edText->SetText(Text);
+  edText->SelectAll();
+  btFindNext->SetEnabled(!Text.empty());
+  SetActiveControl(edText);
+  if (Modal) {
+    if (Visible()) Hide();  // left open by a run that was not modal
+    ShowModal();
+  } else {
+    Show();
+  }
+}
+
+TGridFindParamsEh TDBGridEhFindDlg::Params() const {
+  TGridFindParamsEh p;
+  p.Text = edText->Text();
+  const int item = cbColumn->ItemIndex();
+  if (item > 0 && item <= static_cast<int>(columnOfItem_.size()))
+    p.ColumnIndex = columnOfItem_[static_cast<std::size_t>(item - 1)];
+  p.Direction = fdAllEh;
+  return p;
+}
+
+bool TDBGridEhFindDlg::FindNext() {
+  if (!grid_ || gridAlive_.expired()) return false;
+  const TGridFindParamsEh params = Params();
+  if (params.Text.empty()) return false;
+  const TGridCellEh cell = FindGridCell(*grid_, params);
+  if (cell.Found()) {
+    grid_->GotoCell(cell.ColumnIndex, cell.RecNo);
+    return true;
+  }
+  os::MessageBox(HandleAllocated() ? Handle() : 0, u"Cannot find \"" + params.Text + u"\".",
+                 Caption(), os::mbOk | os::mbIconInformation);
+  return false;
+}
+
+void TDBGridEhFindDlg::edTextChange(TObject*) { btFindNext->SetEnabled(!edText->Text().empty()); }
+
+void TDBGridEhFindDlg::btFindNextClick(TObject*) { FindNext(); }
+
+void DefaultExecuteFindDialog(TCustomDBGridEh* AGrid, const String& Text,
+                              const String& ColumnFieldName,
+                              const TColumnFieldsArrEh& ColumnFields, bool Modal) {
+  if (!DBGridEhFindDialog) DBGridEhFindDialog = new TDBGridEhFindDlg(Application);
+  DBGridEhFindDialog->Execute(AGrid, Text, ColumnFieldName, ColumnFields, Modal);
+}
+
+TExecuteDBGridEhFindDialogProc ExecuteDBGridEhFindDialogProc = &DefaultExecuteFindDialog;
+
+}  // namespace grid
