@@ -6,6 +6,12 @@
 //   query   a typed query shows its rows; a bad one shows the "Tarnwick Error" box, which is
 //           read and closed
 //   escape  Esc in the grid closes the Lister, and the viewer with it
+//   menu    a right click on the grid shows the context menu (a picture of the screen), read
+//           back from the native menu; its "Close", chosen with its access letter, closes the
+//           Lister as Esc does
+//   find    Ctrl+F in the grid opens the find dialog; the typed text and Enter (Find Next) make
+//           the cell holding it current (a picture of the screen); Esc closes the dialog and
+//           leaves the viewer open with its usual selection drawing
 //   filter  CUSTOMERS filtered through a filter cell's native edit (Enter applies, Esc cancels
 //           every filter and leaves the viewer open), sorted by title clicks, filtered by a
 //           value with Alt + click and back; Ctrl+Shift+F opens the search panel, whose typed
@@ -43,6 +49,7 @@
 
 #include "dialogs/login.h"
 #include "grid/dbgrideh.h"
+#include "grid/finddlg.h"
 #include "lister/capture.h"
 #include "lister/lister.h"
 #include "settings/settings.h"
@@ -908,6 +915,158 @@ HWND VisibleTopLevel(const char16_t* cls, const String& caption) {
 
 HWND ErrorBox() { return VisibleTopLevel(u"#32770", kBoxCaption); }
 
+// --- Context menu and find dialog --------------------------------------------------------------
+
+// The pop-up menu on screen (the system's menu window class), when one shows.
+HWND PopupMenuWindow() {
+  HWND wnd = ::FindWindowW(L"#32768", nullptr);
+  return wnd && ::IsWindowVisible(wnd) ? wnd : nullptr;
+}
+
+// The items of a native menu as shown: captions with their '&', "-" for a separator.
+std::vector<String> MenuCaptions(HMENU menu) {
+  std::vector<String> out;
+  const int n = ::GetMenuItemCount(menu);
+  for (int i = 0; i < n; ++i) {
+    if (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) {
+      out.push_back(u"-");
+      continue;
+    }
+    wchar_t text[128] = L"";
+    ::GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+    out.push_back(FromW(text));
+  }
+  return out;
+}
+
+String WithoutAmpersands(const String& caption) {
+  String out;
+  for (char16_t ch : caption)
+    if (ch != u'&') out += ch;
+  return out;
+}
+
+std::string JoinCaptions(const std::vector<String>& captions) {
+  std::string out;
+  for (const String& c : captions) out += (out.empty() ? "" : "|") + U8(c);
+  return out;
+}
+
+std::vector<Step> Menu() {
+  return {
+      Opened(),
+      {"the user right-clicks a cell of the grid",
+       [] {
+         const GridWindows g = RequireGrid();
+         const ui::TRect cell = RecordCell(g.model, 1, 2);
+         if (cell.Empty()) throw Abort{"the second record's cell is not in view"};
+         const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+         ::PostMessageW(g.w.grid, WM_MOUSEMOVE, 0, at);
+         ::PostMessageW(g.w.grid, WM_RBUTTONDOWN, MK_RBUTTON, at);
+         ::PostMessageW(g.w.grid, WM_RBUTTONUP, 0, at);
+         return true;
+       }},
+      {"the context menu shows the grid's items, Close last",
+       [] {
+         HWND wnd = PopupMenuWindow();
+         if (!wnd) return false;
+         const auto menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
+         if (!menu) throw Abort{"the menu window has no menu"};
+         std::vector<String> plain;
+         for (const String& c : MenuCaptions(menu)) plain.push_back(WithoutAmpersands(c));
+         const std::vector<String> expected = {
+             u"Column Width to Text Width", u"Long Columns to 50% of Grid Width",
+             u"Long Columns to 25% of Grid Width", u"Auto Fit Columns to Window", u"-",
+             u"Copy to Clipboard", u"Export...", u"-", u"Table Info...", u"View Record...", u"-",
+             u"Close"};
+         CHECK_MSG(plain == expected, JoinCaptions(MenuCaptions(menu)));
+         std::printf("menu: %s\n", JoinCaptions(MenuCaptions(menu)).c_str());
+         SaveScreenshotOf(nullptr, u"");
+         return true;
+       }},
+      {"the user presses the access letter of Close",
+       [] {
+         HWND wnd = PopupMenuWindow();
+         if (!wnd) throw Abort{"the menu went away"};
+         const auto menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
+         const std::vector<String> captions = MenuCaptions(menu);
+         const char16_t letter = captions.empty() ? 0 : ui::AccelChar(captions.back());
+         if (WithoutAmpersands(captions.empty() ? String() : captions.back()) != u"Close" || !letter)
+           throw Abort{"no access letter on Close: " + JoinCaptions(captions)};
+         const char16_t upper = letter >= u'a' && letter <= u'z' ? letter - 32 : letter;
+         // The menu's own loop reads the key from the queue.
+         ::PostMessageW(g_session->lister, WM_KEYDOWN, upper, 1);
+         return true;
+       }},
+  };
+}
+
+std::vector<Step> FindDialog() {
+  auto dialog = std::make_shared<HWND>(nullptr);
+  return {
+      Opened(),
+      {"the user presses Ctrl+F in the grid",
+       [] {
+         const GridWindows g = RequireGrid();
+         ::SetFocus(g.w.grid);
+         CHECK_MSG(::GetFocus() == g.w.grid, "the focus is in " + U8(DescribeFocus()));
+         HoldKeys({VK_CONTROL});
+         PostKey(g.w.grid, 'F');
+         return true;
+       }},
+      {"the find dialog shows with its text field focused; the user types \"tanaka\"",
+       [dialog] {
+         ReleaseKeys();
+         *dialog = VisibleTopLevel(nullptr, u"Find");
+         if (!*dialog) return false;
+         const GridWindows g = RequireGrid();
+         CHECK(!::IsWindowEnabled(g_session->lister) || ::GetForegroundWindow() == *dialog);
+         HWND focus = ::GetFocus();
+         CHECK_MSG(focus && ClassOf(focus) == "Edit" && ::GetParent(focus) == *dialog,
+                   "the focus is in " + U8(DescribeFocus()));
+         CHECK_EQ(g.model->SelectionDrawParams.SelectionStyle, grid::gsdsClassicEh);
+         CHECK_EQ(U8(g.model->Columns()[0]->DisplayText()), std::string("1"));
+         for (char16_t ch : String(u"tanaka")) ::PostMessageW(focus, WM_CHAR, ch, 1);
+         return true;
+       }},
+      {"the user presses Enter: Find Next",
+       [] {
+         HWND focus = ::GetFocus();
+         if (TextOf(focus) != u"tanaka") return false;
+         PostKey(focus, VK_RETURN);
+         return true;
+       }},
+      {"the cell holding it is current: Hiroshi Tanaka's name",
+       [dialog] {
+         const GridWindows g = RequireGrid();
+         const int name = ColumnNamed(g.model, u"NAME");
+         if (g.model->Columns()[name]->DisplayText() != u"Hiroshi Tanaka") return false;
+         CHECK_EQ(g.model->SelectedIndex(), name);
+         CHECK(::IsWindowVisible(*dialog));
+         CHECK_MSG(!RecordCell(g.model, name, g.model->DataSet()->RecNo()).Empty(), "the cell is not in view");
+         PaintNow();
+         ::RedrawWindow(*dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+         SaveScreenshotOf(nullptr, u"");
+         PostKey(::GetFocus(), VK_ESCAPE);
+         return true;
+       }},
+      {"Esc closes the dialog; the viewer stays with its usual selection drawing",
+       [dialog] {
+         if (::IsWindow(*dialog) && ::IsWindowVisible(*dialog)) return false;
+         const GridWindows g = RequireGrid();
+         CHECK(!g_session->closed && !g_session->closedByEscape);
+         CHECK(::IsWindow(g_session->viewer));
+         CHECK(grid::DBGridEhFindDialog == nullptr);
+         CHECK_EQ(g.model->SelectionDrawParams.SelectionStyle, grid::gsdsDefaultEh);
+         CHECK_EQ(U8(g.model->Columns()[ColumnNamed(g.model, u"NAME")]->DisplayText()),
+                  std::string("Hiroshi Tanaka"));
+         CHECK_MSG(::GetFocus() == g.w.grid, "the focus is in " + U8(DescribeFocus()));
+         return true;
+       }},
+      Close(),
+  };
+}
+
 BOOL CALLBACK CollectAll(HWND wnd, LPARAM param) {
   reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
   return TRUE;
@@ -1328,6 +1487,10 @@ bool StartJourney(const os::String& name, Session& session, const Options& optio
     g_journey.steps = Sqlite();
   else if (name == u"strip")
     g_journey.steps = Strip();
+  else if (name == u"menu")
+    g_journey.steps = Menu();
+  else if (name == u"find")
+    g_journey.steps = FindDialog();
   else if (name == u"login")
     g_journey.steps = Login(options.login);
   else
@@ -1350,7 +1513,8 @@ int FinishJourney(Session& session) {
             "ended at step " + std::to_string(g_journey.next) + " of " + std::to_string(g_journey.steps.size()));
   CHECK(session.closed);
   if (session.hadViewer) CHECK_MSG(session.viewerGoneOnClose, "the viewer's window outlived ListCloseWindow");
-  if (g_options && g_options->journey == u"escape") CHECK(session.closedByEscape);
+  if (g_options && (g_options->journey == u"escape" || g_options->journey == u"menu"))
+    CHECK(session.closedByEscape);
   return twcheck::Finish();
 }
 

@@ -7,10 +7,10 @@
 #    loaded with dlopen);
 #  - peers64 / peers32 / peerswl: tw_win_peerstest drives forms of the class library over
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
-#  - lister-browse / lister-query / lister-escape / lister-filter / lister-sqlite / lister-strip:
-#    tarnwick-lister, the Winelib Lister, runs user sessions against a sample database made by
-#    the embedded Firebird engine (pictures: build-wine/lister-*.png); the SQLite file of
-#    lister-sqlite is then read by the sqlite3 tool (lister-sqlite-file);
+#  - lister-browse / lister-query / lister-escape / lister-filter / lister-sqlite / lister-strip /
+#    lister-menu / lister-find: tarnwick-lister, the Winelib Lister, runs user sessions against a
+#    sample database made by the embedded Firebird engine (pictures: build-wine/lister-*.png);
+#    the SQLite file of lister-sqlite is then read by the sqlite3 tool (lister-sqlite-file);
 #  - lister-longpath: the browse session on a copy of the sample database under a Unix name of
 #    300 characters;
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
@@ -26,14 +26,14 @@
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
 # scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run ("browse query escape
-# filter sqlite strip longpath"); TW_LOGIN=0 leaves out lister-login, whose test program comes
-# from the native build in TW_NATIVE_BUILD (build/, made when missing).
+# filter sqlite strip longpath menu find"); TW_LOGIN=0 leaves out lister-login, whose test
+# program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter sqlite strip longpath}
+journeys=${TW_JOURNEYS-browse query escape filter sqlite strip longpath menu find}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}

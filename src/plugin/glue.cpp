@@ -78,8 +78,10 @@ void LibraryEntry() {
   static bool started = false;
   if (started) return;
   started = true;
-  // The modules' own start-up: the login dialog becomes the data layer's login hook.
+  // The modules' own start-up: the login dialog becomes the data layer's login hook; the
+  // viewer's window unit takes over the grid's find dialog.
   dialogs::InitializeLoginDialogUnit();
+  viewer::InitializeMainUnit();
   // Later process and thread notifications reach DLLEntryPoint through DllMain.
   DLLEntryPoint(kProcessAttach);
 }

@@ -45,7 +45,11 @@ TfmMain::~TfmMain() {
   // The components go after this object's own fields: nothing may call back into it then.
   if (ApplicationEvents1) ApplicationEvents1->OnException = nullptr;
   OnKeyDown = nullptr;
-  if (Label1) Label1->OnMouseEnter = Label1->OnMouseLeave = nullptr;
+  if (Label1) {
+    Label1->OnClick = nullptr;
+    Label1->OnMouseEnter = Label1->OnMouseLeave = nullptr;
+  }
+  if (PopupMenu1) PopupMenu1->OnPopup = nullptr;
   if (edQuery) edQuery->OnKeyPress = nullptr;
   if (ZQuery1) ZQuery1->AfterOpen = nullptr;
   if (DBGrid) {
@@ -104,6 +108,7 @@ void TfmMain::BuildLayout() {
   Label1->SetLeft(49);
   Label1->SetTop(4);
   Label1->SetCursor(crHandPoint);
+  Label1->OnClick = [this](TObject* s) { Label1Click(s); };
   Label1->OnMouseEnter = [this](TObject* s) { Label1MouseEnter(s); };
   Label1->OnMouseLeave = [this](TObject* s) { Label1MouseLeave(s); };
 
@@ -214,19 +219,9 @@ void TfmMain::BuildLayout() {
 
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName(u"PopupMenu1");
+  PopupMenu1->OnPopup = [this](TObject* s) { PopupMenu1Popup(s); };
   DBGrid->SetPopupMenu(PopupMenu1);
   panInfo->SetPopupMenu(PopupMenu1);
-  // The two filter commands head the menu.
-  mnFilterCancel = new TMenuItem(this);
-  mnFilterCancel->SetName(u"mnFilterCancel");
-  mnFilterCancel->SetCaption(u"- Cancel Dataset Filter -");
-  mnFilterCancel->OnClick = [this](TObject* s) { mnFilterCancelClick(s); };
-  PopupMenu1->Items()->Insert(0, mnFilterCancel);
-  mnFilterValue = new TMenuItem(this);
-  mnFilterValue->SetName(u"mnFilterValue");
-  mnFilterValue->SetCaption(u"Filter Current Value");
-  mnFilterValue->OnClick = [this](TObject* s) { mnFilterValueClick(s); };
-  PopupMenu1->Items()->Insert(1, mnFilterValue);
   auto menuItem = [this](TMenuItem*& item, const char16_t* name, const char16_t* caption,
                          void (TfmMain::*click)(TObject*)) {
     item = new TMenuItem(this);
@@ -235,6 +230,12 @@ void TfmMain::BuildLayout() {
     if (click) item->OnClick = [this, click](TObject* s) { (this->*click)(s); };
     PopupMenu1->Items()->Add(item);
   };
+  menuItem(mnFilterCancel, u"mnFilterCancel", u"- Cancel Dataset Filter -",
+           &TfmMain::mnFilterCancelClick);
+  menuItem(mnFilterValue, u"mnFilterValue", u"Filter Current Value", &TfmMain::mnFilterValueClick);
+  menuItem(mnShowFilterText, u"mnShowFilterText", u"Show Filter Text...",
+           &TfmMain::mnShowFilterTextClick);
+  menuItem(N4, u"N4", u"-", nullptr);
   menuItem(mnColumnsFitText, u"mnColumnsFitText", u"Column Width to Text Width",
            &TfmMain::mnColumnsFitTextClick);
   menuItem(mnColumnsLongTo50Perc, u"mnColumnsLongTo50Perc", u"Long Columns to 50% of Grid Width",
@@ -248,6 +249,16 @@ void TfmMain::BuildLayout() {
   menuItem(N1, u"N1", u"-", nullptr);
   menuItem(mnCopyToClipboard, u"mnCopyToClipboard", u"Copy to Clipboard",
            &TfmMain::mnCopyToClipboardClick);
+  menuItem(mnExport, u"mnExport", u"Export...", &TfmMain::mnExportClick);
+  menuItem(N3, u"N3", u"-", nullptr);
+  menuItem(mnTblInfo, u"mnTblInfo", u"Table Info...", &TfmMain::mnTblInfoClick);
+  menuItem(mnTableInfo, u"mnTableInfo", u"Table Info...", &TfmMain::mnTableInfoClick);
+  menuItem(mnDatabaseInfo, u"mnDatabaseInfo", u"Database Info...", &TfmMain::mnDatabaseInfoClick);
+  menuItem(mnRecordView, u"mnRecordView", u"View Record...", &TfmMain::mnRecordViewClick);
+  menuItem(N2, u"N2", u"-", nullptr);
+  menuItem(mnClose, u"mnClose", u"Close", &TfmMain::mnCloseClick);
+  // Shown only once the menu has been opened on a control.
+  mnClose->SetVisible(false);
 
   SD = new TSaveDialog(this);
   SD->SetName(u"SD");

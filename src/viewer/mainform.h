@@ -37,6 +37,18 @@ String ExtractFileName(const String& FileName);  // the name after the folder
 String ExtractFileExt(const String& FileName);   // from the name's last "."; empty without one
 String ChangeFileExt(const String& FileName, const String& Extension);
 
+// The grid's find dialog as the viewer runs it: a modal run gets a dialog of its own, freed when
+// it closes (also when it fails), so that no find dialog outlives its search. A dialog left
+// from a run that was not modal is used once more and freed with it. Installed as the grid
+// pack's find-dialog routine at start-up.
+void ShowGridFindDialog(grid::TCustomDBGridEh* AGrid, const String& Text,
+                        const String& ColumnFieldName, const grid::TColumnFieldsArrEh& ColumnFields,
+                        bool Modal);
+
+// Start-up of the viewer's window unit, once, after the grid pack's own: the grid's find dialog
+// runs through ShowGridFindDialog, and no key drops down a column's in-title filter list.
+void InitializeMainUnit();
+
 // The viewer's grid: dragging the scroll thumb moves the rows along with it.
 class TDBGridEh : public grid::TDBGridEh {
  public:
@@ -73,8 +85,11 @@ class TfmMain : public ui::TForm {
   ui::TPopupMenu* PopupMenu1 = nullptr;
   data::TZConnection* ZConnection1 = nullptr;
   data::TZQuery* ZQuery1 = nullptr;
+  // The context menu's items, in their order.
   ui::TMenuItem* mnFilterCancel = nullptr;
   ui::TMenuItem* mnFilterValue = nullptr;
+  ui::TMenuItem* mnShowFilterText = nullptr;
+  ui::TMenuItem* N4 = nullptr;
   ui::TMenuItem* mnColumnsFitText = nullptr;
   ui::TMenuItem* mnColumnsLongTo50Perc = nullptr;
   ui::TMenuItem* mnColumnsLongTo25Perc = nullptr;
@@ -82,6 +97,14 @@ class TfmMain : public ui::TForm {
   ui::TMenuItem* N1 = nullptr;
   ui::TMenuItem* mnCopyToClipboard = nullptr;
   ui::TSaveDialog* SD = nullptr;
+  ui::TMenuItem* mnExport = nullptr;
+  ui::TMenuItem* N3 = nullptr;
+  ui::TMenuItem* mnTblInfo = nullptr;
+  ui::TMenuItem* mnTableInfo = nullptr;
+  ui::TMenuItem* mnDatabaseInfo = nullptr;
+  ui::TMenuItem* mnRecordView = nullptr;
+  ui::TMenuItem* N2 = nullptr;
+  ui::TMenuItem* mnClose = nullptr;
 
   // --- Event handlers ---
   void FormCreate(ui::TObject* Sender);
@@ -107,12 +130,22 @@ class TfmMain : public ui::TForm {
   void DBGridApplyFilter(ui::TObject* Sender);
   void DBGridSortMarkingChanged(ui::TObject* Sender);
   void ZQuery1AfterOpen(data::TDataSet* DataSet);
-  // Keys (keys.cpp).
+  // Keys and the context menu (keys.cpp).
   void FormKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
   void DBGridKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
   void edQueryKeyPress(ui::TObject* Sender, char16_t& Key);
+  void PopupMenu1Popup(ui::TObject* Sender);
+  void Label1Click(ui::TObject* Sender);
   void Label1MouseEnter(ui::TObject* Sender);
   void Label1MouseLeave(ui::TObject* Sender);
+  void mnCloseClick(ui::TObject* Sender);
+  // The context menu's commands of the windows and boxes still to come (keys.cpp).
+  void mnShowFilterTextClick(ui::TObject* Sender);
+  void mnExportClick(ui::TObject* Sender);
+  void mnTblInfoClick(ui::TObject* Sender);
+  void mnTableInfoClick(ui::TObject* Sender);
+  void mnDatabaseInfoClick(ui::TObject* Sender);
+  void mnRecordViewClick(ui::TObject* Sender);
   void mnColumnsFitTextClick(ui::TObject* Sender);
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
   void mnFixColumnsToWindowClick(ui::TObject* Sender);

@@ -3,6 +3,7 @@
 // list, a search text, a filter cell. Enter in the query line runs the query; the label in
 // front of the table chooser underlines itself under the mouse.
 #include "e2e_fixture.h"
+#include "grid/finddlg.h"
 
 namespace e2e {
 namespace {
@@ -132,6 +133,82 @@ TEST_F(Keys, EscInAFilterCellWithTextCancelsEveryFilter) {
   EXPECT_EQ(U8(f->ZQuery1->Filter()), "");
   EXPECT_EQ(U8(grid->Columns()[0]->STFilter.ExpressionStr), "");
   EXPECT_EQ(Status(*f), "Table: 1/2,  Records: 2/2,  Fields: 2/2");
+}
+
+// Ctrl+F in the grid: the find dialog, modal, made for this run and freed after it; meanwhile
+// the grid draws its current cell the classic way in the highlight colour.
+TEST_F(Keys, CtrlFRunsAFreshFindDialogEachTime) {
+  auto* grid = f->DBGrid;
+  grid->SelectionDrawParams.SelectionStyle = grid::gsdsGridThemedEh;
+  const ui::TColor inactive = grid->Style()->SelectionInactiveColor;
+  ASSERT_NE(inactive, ui::clHighlight);
+  const int forms = ui::Screen->FormCount();
+  std::vector<os::Handle> dialogs;
+  os::sim::SetModalHandler([&](os::Handle wnd) {
+    auto* dialog = dynamic_cast<grid::TDBGridEhFindDlg*>(ui::FindControl(wnd));
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return 0;
+    dialogs.push_back(wnd);
+    EXPECT_EQ(grid::DBGridEhFindDialog, dialog);
+    EXPECT_EQ(U8(dialog->edText->Text()), "");
+    EXPECT_EQ(dialog->cbColumn->ItemIndex(), 0) << "all columns";
+    EXPECT_EQ(grid->SelectionDrawParams.SelectionStyle, grid::gsdsClassicEh);
+    EXPECT_EQ(grid->Style()->SelectionInactiveColor, ui::clHighlight);
+    os::sim::SetKeyDown(os::vkControl, false);  // the user lets go of Ctrl+F
+    os::sim::TypeText(u"two");
+    os::sim::PressKey(os::vkReturn);
+    os::sim::PressKey(os::vkEscape);
+    return 0;
+  });
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    f->ZQuery1->First();
+    grid->SetFocus();
+    os::sim::PressKey(os::vkF, os::kCtrl);
+    ASSERT_EQ(dialogs.size(), static_cast<std::size_t>(run + 1));
+    EXPECT_EQ(f->ZQuery1->RecNo(), 2) << "the record found is current";
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(grid::DBGridEhFindDialog, nullptr);
+    EXPECT_EQ(ui::Screen->FormCount(), forms) << "no find dialog outlives its run";
+    EXPECT_EQ(grid->SelectionDrawParams.SelectionStyle, grid::gsdsGridThemedEh);
+    EXPECT_EQ(grid->Style()->SelectionInactiveColor, inactive);
+    EXPECT_EQ(Posted(), std::vector<unsigned>{}) << "neither Ctrl+F nor the dialog's Esc";
+  }
+  EXPECT_NE(dialogs[0], dialogs[1]);
+}
+
+TEST_F(Keys, AFailingFindDialogLeavesTheGridAsItWas) {
+  auto* grid = f->DBGrid;
+  const auto style = grid->SelectionDrawParams.SelectionStyle;
+  const ui::TColor inactive = grid->Style()->SelectionInactiveColor;
+  const int forms = ui::Screen->FormCount();
+  os::sim::SetModalHandler([](os::Handle) -> int { throw ui::EOutOfResources(u"No dialog today"); });
+  grid->SetFocus();
+  os::sim::PressKey(os::vkF, os::kCtrl);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Tarnwick Error|EOutOfResources\rNo dialog today"});
+  EXPECT_EQ(grid->SelectionDrawParams.SelectionStyle, style);
+  EXPECT_EQ(grid->Style()->SelectionInactiveColor, inactive);
+  EXPECT_EQ(grid::DBGridEhFindDialog, nullptr);
+  EXPECT_EQ(ui::Screen->FormCount(), forms);
+}
+
+TEST_F(Keys, CtrlFOutsideTheGridAndCtrlTDoNothingHere) {
+  int modals = 0, menus = 0;
+  os::sim::SetModalHandler([&](os::Handle) { ++modals; return 0; });
+  os::sim::SetPopupMenuHandler([&](const os::sim::PopupMenuCall&) { ++menus; return -1; });
+  for (ui::TWinControl* control : std::vector<ui::TWinControl*>{f->edQuery, f->comboTables}) {
+    control->SetFocus();
+    os::sim::PressKey(os::vkF, os::kCtrl);
+  }
+  EXPECT_EQ(modals, 0);
+  // The filter row in the titles: Ctrl+T would drop down the focused column's list.
+  f->DBGrid->STFilter().SetLocation(grid::stflInTitleFilterEh);
+  f->DBGrid->STFilter().SetVisible(true);
+  f->DBGrid->SetFocus();
+  os::sim::PressKey(os::vkT, os::kCtrl);
+  EXPECT_EQ(menus, 0);
+  EXPECT_FALSE(f->DBGrid->FilterEditMode());
+  EXPECT_EQ(Posted(), std::vector<unsigned>{});
 }
 
 TEST_F(Keys, TheLabelUnderlinesItselfUnderTheMouse) {
