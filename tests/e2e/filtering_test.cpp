@@ -116,14 +116,20 @@ class Filtering : public ViewerTest {
       return -1;
     };
   }
-  // The context menu of the grid, opened on the current cell, and one of its commands.
-  void MenuCommand(const std::string& caption) {
+  // The context menu of the grid, opened on the current cell (with Shift held, when asked), and
+  // one of its commands.
+  void MenuCommand(const std::string& caption, bool shift = false) {
     pick = Choose(caption);
     const os::Rect r = grid->CellRect(grid->Col(), grid->Row());
+    os::sim::SetKeyDown(os::vkShift, shift);
     os::sim::RightClick(grid->Handle(), Centre(r));
+    os::sim::SetKeyDown(os::vkShift, false);
     pick = nullptr;
   }
-  void CancelEveryFilter() { MenuCommand("- Cancel Dataset Filter -"); }
+  // The menu offers the command only while the rows are filtered.
+  void CancelEveryFilter() {
+    if (f->ZQuery1->Filtered()) MenuCommand("- Cancel Dataset Filter -");
+  }
 
   TfmMain* f = nullptr;
   viewer::TDBGridEh* grid = nullptr;
@@ -274,7 +280,7 @@ TEST_F(Filtering, FilterCurrentValueFromTheContextMenu) {
   for (const Case& c : cases) {
     CancelEveryFilter();
     ClickCell("NAME", c.recNo);
-    MenuCommand("Filter Current Value");
+    MenuCommand("Filter Current Value", true);
     EXPECT_EQ(Expression("NAME"), c.expression) << c.recNo;
     EXPECT_EQ(Ids(), c.ids) << c.recNo;
     EXPECT_EQ(Records(), std::to_string(c.ids.size()) + "/8");
@@ -282,7 +288,7 @@ TEST_F(Filtering, FilterCurrentValueFromTheContextMenu) {
   // A type that is not filtered by value: nothing, and no message.
   CancelEveryFilter();
   ClickCell("AMOUNT", 1);
-  MenuCommand("Filter Current Value");
+  MenuCommand("Filter Current Value", true);
   EXPECT_EQ(Expression("AMOUNT"), "");
   EXPECT_FALSE(f->ZQuery1->Filtered());
   // Without columns there is nothing to filter by: no message either.

@@ -98,7 +98,8 @@ TEST_F(FindTest, FoldsCaseBeyondAsciiAndReadsBytesAsTheGridShowsThem) {
     SharedDatabase().Exec("create table WORDS (ID integer, W varchar(20), RAW varchar(10) character set none)");
     SharedDatabase().Exec({"insert into WORDS values (1, 'ÄRGER', null)",
                            "insert into WORDS values (2, 'straße', null)",
-                           "insert into WORDS values (3, 'Ⱥx', x'E46E')"});
+                           "insert into WORDS values (3, 'Ⱥx', x'E46E')",
+                           "insert into WORDS values (4, 'Kelvin', null)"});
     return true;
   }();
   (void)made;
@@ -109,6 +110,9 @@ TEST_F(FindTest, FoldsCaseBeyondAsciiAndReadsBytesAsTheGridShowsThem) {
   EXPECT_EQ(Find(Params("STRAßE"), 1, "ID"), "2:W");
   EXPECT_EQ(Find(Params("ⱥX", fdDownEh, false, true), 1, "ID"), "3:W")
       << "a letter whose folded form is longer";
+  EXPECT_EQ(Find(Params("\u212Aelvin", fdDownEh, false, true), 1, "ID"), "4:W")
+      << "a needle that folds to ASCII (the Kelvin sign) in an ASCII text";
+  EXPECT_EQ(Find(Params("ELVIN", fdDownEh, true), 1, "ID"), "none");
   // Bytes that are no UTF-8 show through the ANSI code page (1252): E4 is "ä".
   EXPECT_EQ(Find(Params("Än", fdDownEh, false, true), 1, "ID"), "3:RAW");
 }
