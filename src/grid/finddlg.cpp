@@ -2,6 +2,8 @@
 // press away; the grid shows the cell found as its current cell behind the dialog.
 #include "grid/finddlg.h"
 
+#include <initializer_list>
+
 #include "os/os.h"
 
 namespace grid {
@@ -18,7 +20,7 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(440);
-  SetClientHeight(92);
+  SetClientHeight(196);
   SetColor(clBtnFace);
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
@@ -54,6 +56,30 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   cbColumn->SetTabOrder(1);
   lbColumn->SetFocusControl(cbColumn);
 
+  // The options: the choices of a drop-down list each, the first being the usual one.
+  auto option = [this](TLabel*& label, TComboBox*& combo, const char16_t* name,
+                       const char16_t* caption, int top, std::initializer_list<const char16_t*> items,
+                       int tabOrder) {
+    label = new TLabel(this);
+    label->SetName(String(u"lb") + name);
+    label->SetParent(this);
+    label->SetCaption(caption);
+    label->SetLeft(12);
+    label->SetTop(top + 4);
+    combo = new TComboBox(this);
+    combo->SetName(String(u"cb") + name);
+    combo->SetParent(this);
+    combo->SetBounds(112, top, 206, 25);
+    combo->SetStyle(csDropDownList);
+    for (const char16_t* item : items) combo->Items()->Add(item);
+    combo->SetItemIndex(0);
+    combo->SetTabOrder(tabOrder);
+    label->SetFocusControl(combo);
+  };
+  option(lbMatch, cbMatch, u"Match", u"&Match:", 84, {u"Any part of the field", u"Whole field"}, 2);
+  option(lbCase, cbCase, u"Case", u"&Case:", 120, {u"Ignore case", u"Match case"}, 3);
+  option(lbDirection, cbDirection, u"Direction", u"&Direction:", 156, {u"All", u"Down", u"Up"}, 4);
+
   btFindNext = new TButton(this);
   btFindNext->SetName(u"btFindNext");
   btFindNext->SetParent(this);
@@ -61,7 +87,7 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   btFindNext->SetCaption(u"&Find Next");
   btFindNext->SetDefault(true);
   btFindNext->SetEnabled(false);
-  btFindNext->SetTabOrder(2);
+  btFindNext->SetTabOrder(5);
   btFindNext->OnClick = [this](TObject* s) { btFindNextClick(s); };
 
   btCancel = new TButton(this);
@@ -71,7 +97,7 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   btCancel->SetCaption(u"Cancel");
   btCancel->SetCancel(true);
   btCancel->SetModalResult(mrCancel);
-  btCancel->SetTabOrder(3);
+  btCancel->SetTabOrder(6);
 
   SetActiveControl(edText);
   EndLayout();
@@ -125,7 +151,13 @@ TGridFindParamsEh TDBGridEhFindDlg::Params() const {
   const int item = cbColumn->ItemIndex();
   if (item > 0 && item <= static_cast<int>(columnOfItem_.size()))
     p.ColumnIndex = columnOfItem_[static_cast<std::size_t>(item - 1)];
-  p.Direction = fdAllEh;
+  p.WholeField = cbMatch->ItemIndex() == 1;
+  p.MatchCase = cbCase->ItemIndex() == 1;
+  switch (cbDirection->ItemIndex()) {
+    case 1: p.Direction = fdDownEh; break;
+    case 2: p.Direction = fdUpEh; break;
+    default: p.Direction = fdAllEh; break;
+  }
   return p;
 }
 

@@ -1,6 +1,7 @@
-// The grid's find dialog: a text to find, the column to look in (all or one), and Find Next,
-// which makes the next cell holding the text the grid's current cell, or says that there is
-// none. It searches the records on show in the order shown (gridfind.h).
+// The grid's find dialog: a text to find, the column to look in (all or one), whether the whole
+// field or any part of it must match, whether case counts, the direction, and Find Next, which
+// makes the next cell holding the text the grid's current cell, or says that there is none. It
+// searches the records on show in the order shown (gridfind.h).
 #pragma once
 
 #include "grid/dbgrideh.h"
@@ -30,6 +31,12 @@ class TDBGridEhFindDlg : public ui::TForm {
   ui::TEdit* edText = nullptr;
   ui::TLabel* lbColumn = nullptr;
   ui::TComboBox* cbColumn = nullptr;
+  ui::TLabel* lbMatch = nullptr;
+  ui::TComboBox* cbMatch = nullptr;  // any part of the field, or the whole field
+  ui::TLabel* lbCase = nullptr;
+  ui::TComboBox* cbCase = nullptr;  // ignore case, or match it
+  ui::TLabel* lbDirection = nullptr;
+  ui::TComboBox* cbDirection = nullptr;  // all (round past the end), down, up
   ui::TButton* btFindNext = nullptr;
   ui::TButton* btCancel = nullptr;
 

@@ -112,7 +112,9 @@ class Filtering : public ViewerTest {
         }
         if (plain == caption || c == caption) return e.id;
       }
-      ADD_FAILURE() << "no entry " << caption;
+      std::string all;
+      for (const auto& e : call.entries) all += U8(e.caption) + "|";
+      ADD_FAILURE() << "no entry " << caption << " in " << all;
       return -1;
     };
   }

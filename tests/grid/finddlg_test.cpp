@@ -150,6 +150,37 @@ TEST_F(FindTest, FindNextMovesTheCurrentCellAndSaysWhenThereIsNone) {
   EXPECT_FALSE(DBGridEhFindDialog->Visible());
 }
 
+TEST_F(FindTest, TheDialogsOptionsReachTheSearch) {
+  std::vector<std::string> steps;
+  const auto where = [&] {
+    steps.push_back(std::to_string(query->RecNo()) + ":" + std::to_string(grid->SelectedIndex()));
+  };
+  os::sim::SetModalHandler([&](os::Handle wnd) {
+    auto* d = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
+    if (!d) return 0;
+    EXPECT_EQ(U8(d->cbMatch->Text()), "Any part of the field");
+    EXPECT_EQ(U8(d->cbCase->Text()), "Ignore case");
+    EXPECT_EQ(U8(d->cbDirection->Text()), "All");
+    os::sim::TypeText(u"smith");
+    os::sim::PickItem(d->cbCase->Handle(), 1);  // Match case
+    os::sim::Click(d->btFindNext->Handle());
+    where();
+    os::sim::PickItem(d->cbCase->Handle(), 0);
+    os::sim::PickItem(d->cbDirection->Handle(), 2);  // Up
+    os::sim::Click(d->btFindNext->Handle());
+    where();
+    os::sim::ReplaceText(d->edText->Handle(), u"smit");
+    os::sim::PickItem(d->cbMatch->Handle(), 1);  // Whole field
+    os::sim::PickItem(d->cbDirection->Handle(), 1);  // Down
+    os::sim::Click(d->btFindNext->Handle());
+    where();
+    return 0;
+  });
+  grid->ExecuteFindDialog(u"", u"", true);
+  EXPECT_EQ(steps, (std::vector<std::string>{"3:1", "1:1", "1:1"}));
+  EXPECT_EQ(os::sim::MessageBoxes().size(), 1u) << "the whole field \"smit\" is nowhere";
+}
+
 TEST_F(FindTest, PresetTextAndColumn) {
   std::string seen;
   os::sim::SetModalHandler([&](os::Handle wnd) {
