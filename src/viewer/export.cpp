@@ -10,18 +10,6 @@ using namespace ui;
 
 namespace {
 
-// Runs `body`, then `end` whether or not `body` raised; an error of `body` passes on after.
-template <class Body, class End>
-void TryFinally(Body&& body, End&& end) {
-  try {
-    body();
-  } catch (...) {
-    end();
-    throw;
-  }
-  end();
-}
-
 bool IsPathDelimiter(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }
 
 }  // namespace

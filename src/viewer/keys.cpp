@@ -123,7 +123,6 @@ void TfmMain::Label1MouseLeave(TObject* Sender) {
 // The commands of the windows and boxes that are not there yet: the items stand in the menu
 // and do nothing.
 void TfmMain::mnShowFilterTextClick(TObject* /*Sender*/) {}
-void TfmMain::mnExportClick(TObject* /*Sender*/) {}
 void TfmMain::mnTblInfoClick(TObject* /*Sender*/) {}
 void TfmMain::mnTableInfoClick(TObject* /*Sender*/) {}
 void TfmMain::mnDatabaseInfoClick(TObject* /*Sender*/) {}

@@ -141,7 +141,9 @@ class TfmMain : public ui::TForm {
   void mnCloseClick(ui::TObject* Sender);
   // The context menu's commands of the windows and boxes still to come (keys.cpp).
   void mnShowFilterTextClick(ui::TObject* Sender);
+  // Export (export.cpp).
   void mnExportClick(ui::TObject* Sender);
+  // Still to come (keys.cpp).
   void mnTblInfoClick(ui::TObject* Sender);
   void mnTableInfoClick(ui::TObject* Sender);
   void mnDatabaseInfoClick(ui::TObject* Sender);
@@ -150,8 +152,6 @@ class TfmMain : public ui::TForm {
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
   void mnFixColumnsToWindowClick(ui::TObject* Sender);
   void mnCopyToClipboardClick(ui::TObject* Sender);
-  // Export (export.cpp).
-  void mnExportClick(ui::TObject* Sender);
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;
