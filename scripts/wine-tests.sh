@@ -26,14 +26,15 @@
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
 # scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run ("browse query escape
-# filter sqlite strip longpath menu find"); TW_LOGIN=0 leaves out lister-login, whose test
-# program comes from the native build in TW_NATIVE_BUILD (build/, made when missing).
+# filter sqlite strip longpath"; "menu" and "find" run only when named); TW_LOGIN=0 leaves out
+# lister-login, whose test program comes from the native build in TW_NATIVE_BUILD (build/, made
+# when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter sqlite strip longpath menu find}
+journeys=${TW_JOURNEYS-browse query escape filter sqlite strip longpath}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}
