@@ -279,7 +279,7 @@ TEST_F(ExportTest, XlsxCellsPerFieldType) {
       {"C_INTEGER", 2, "n", "123456"},
       {"C_SMALLINT", 4, "n", "-32768"},
       {"C_NUMERIC_2", 2, "n", "1234.5"},
-      {"C_DOUBLE", 2, "n", "3.141592653589793"},
+      {"C_DOUBLE", 2, "n", "3.14159265358979"},  // the data layer's 15 digits
       {"C_FLOAT", 2, "n", "0.1"},
       {"C_BIGINT", 2, "s", "\"9007199254740993\""},    // text: no digits lost
       {"C_BOOLEAN", 2, "s", "\"True\""},
