@@ -42,6 +42,10 @@ twtest::StandardDatabase& ExportDatabase() {
         "insert into TEXTS values (14, ' ', 14); "
         "end");
     d->Exec("create table EMPTY_T (ID integer, \"A B\" varchar(5))");
+    twtest::AfterLastTest([] {
+      delete db;
+      db = nullptr;
+    });
     return d;
   }();
   return *db;
