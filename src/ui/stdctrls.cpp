@@ -443,9 +443,9 @@ void TComboBox::NotifyTextChanged(const String& text) {
 
 void TComboBox::NotifyDropDown() {
   const auto alive = Lifeline();
-  AdjustDropDown();
-  if (alive.expired()) return;
   DropDown();
+  if (alive.expired()) return;
+  AdjustDropDown();
   if (!alive.expired()) droppedDown_ = true;
 }
 

@@ -164,7 +164,7 @@ class TComboBox : public TWinControl {
   int DroppedWidth() const { return droppedWidth_; }
   void SetDroppedWidth(int width);
   bool DroppedDown() const { return droppedDown_; }
-  // Opening runs AdjustDropDown and OnDropDown, as the user's opening does.
+  // Opening runs OnDropDown and AdjustDropDown, as the user's opening does.
   void SetDroppedDown(bool on);
   // In a drop-down list, setting the text selects the item of that text (or none).
   void SetText(const String& text) override;
@@ -178,7 +178,8 @@ class TComboBox : public TWinControl {
   bool ClickEvents() const override { return false; }
 
  protected:
-  // Runs before the list drops down, before OnDropDown (a derived combo box may widen it).
+  // Runs as the list is about to drop down, after OnDropDown (which may refill the items), so
+  // a derived combo box can fit the list to them.
   virtual void AdjustDropDown() {}
   virtual void DropDown();
   virtual void CloseUp();

@@ -5,26 +5,13 @@
 
 #include "os/os.h"
 #include "viewer/mainform.h"
+#include "viewer/tablelists.h"
 
 namespace viewer {
 
 using namespace ui;
 
 namespace {
-
-// The three statements that list the relations: user tables, views, system tables. Other parts
-// of the viewer run the same texts, so they stay exactly as they are.
-constexpr const char16_t* kUserTablesSql =
-    u"select rdb$relation_name as name from rdb$relations where rdb$view_blr is null and "
-    u"(rdb$system_flag is null or rdb$system_flag = 0);";
-constexpr const char16_t* kViewsSql =
-    u"select rdb$relation_name as name from rdb$relations where rdb$view_blr is not null and "
-    u"(rdb$system_flag is null or rdb$system_flag = 0);";
-constexpr const char16_t* kSystemTablesSql =
-    u"select rdb$relation_name as name from rdb$relations where rdb$view_blr is null and "
-    u"not(rdb$system_flag is null or rdb$system_flag = 0);";
-
-constexpr std::intptr_t kViewObject = 2;  // marks a view in the table lists
 
 // Server versions whose table names go into the queries bare (the whole version text, exactly).
 constexpr const char16_t* kBareNameVersions[] = {u"1.0", u"1.5", u"2.0", u"2.1"};

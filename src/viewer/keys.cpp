@@ -122,10 +122,7 @@ void TfmMain::Label1MouseLeave(TObject* Sender) {
 
 // The commands of the windows and boxes that are not there yet: the items stand in the menu
 // and do nothing.
-void TfmMain::mnShowFilterTextClick(TObject* /*Sender*/) {}
 void TfmMain::mnTblInfoClick(TObject* /*Sender*/) {}
-void TfmMain::mnTableInfoClick(TObject* /*Sender*/) {}
-void TfmMain::mnDatabaseInfoClick(TObject* /*Sender*/) {}
 void TfmMain::mnRecordViewClick(TObject* /*Sender*/) {}
 
 void ShowGridFindDialog(grid::TCustomDBGridEh* AGrid, const String& Text,

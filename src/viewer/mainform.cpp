@@ -112,7 +112,7 @@ void TfmMain::BuildLayout() {
   Label1->OnMouseEnter = [this](TObject* s) { Label1MouseEnter(s); };
   Label1->OnMouseLeave = [this](TObject* s) { Label1MouseLeave(s); };
 
-  comboTables = new TComboBox(this);
+  comboTables = new viewer::TComboBox(this);
   comboTables->SetName(u"comboTables");
   comboTables->SetParent(Panel1);
   comboTables->SetBounds(94, 0, 190, 25);

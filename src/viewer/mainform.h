@@ -14,6 +14,7 @@
 #include "ui/forms.h"
 #include "ui/menus.h"
 #include "ui/stdctrls.h"
+#include "viewer/combobox.h"
 
 namespace viewer {
 
@@ -49,6 +50,9 @@ void ShowGridFindDialog(grid::TCustomDBGridEh* AGrid, const String& Text,
 // runs through ShowGridFindDialog, and no key drops down a column's in-title filter list.
 void InitializeMainUnit();
 
+// The strings of the list in order, separated by ", "; empty for no list or an empty one.
+String JoinWithComma(const ui::TStrings* List);
+
 // The viewer's grid: dragging the scroll thumb moves the rows along with it.
 class TDBGridEh : public grid::TDBGridEh {
  public:
@@ -74,7 +78,7 @@ class TfmMain : public ui::TForm {
   ui::TScrollBox* ScrollBox1 = nullptr;
   ui::TPanel* Panel1 = nullptr;
   ui::TLabel* Label1 = nullptr;
-  ui::TComboBox* comboTables = nullptr;
+  TComboBox* comboTables = nullptr;
   ui::TButton* btQuery = nullptr;
   ui::TEdit* edQuery = nullptr;
   ui::TListBox* lbxTables = nullptr;
@@ -139,19 +143,20 @@ class TfmMain : public ui::TForm {
   void Label1MouseEnter(ui::TObject* Sender);
   void Label1MouseLeave(ui::TObject* Sender);
   void mnCloseClick(ui::TObject* Sender);
-  // The context menu's commands of the windows and boxes still to come (keys.cpp).
-  void mnShowFilterTextClick(ui::TObject* Sender);
   // Export (export.cpp).
   void mnExportClick(ui::TObject* Sender);
-  // Still to come (keys.cpp).
+  // The table information window (keys.cpp; still to come).
   void mnTblInfoClick(ui::TObject* Sender);
-  void mnTableInfoClick(ui::TObject* Sender);
-  void mnDatabaseInfoClick(ui::TObject* Sender);
+  // Still to come (keys.cpp).
   void mnRecordViewClick(ui::TObject* Sender);
   void mnColumnsFitTextClick(ui::TObject* Sender);
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
   void mnFixColumnsToWindowClick(ui::TObject* Sender);
   void mnCopyToClipboardClick(ui::TObject* Sender);
+  // The table summary, database information and filter text boxes (infoboxes.cpp).
+  void mnTableInfoClick(ui::TObject* Sender);
+  void mnDatabaseInfoClick(ui::TObject* Sender);
+  void mnShowFilterTextClick(ui::TObject* Sender);
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;
@@ -173,6 +178,9 @@ class TfmMain : public ui::TForm {
   // Stores the rows of ZQuery1 as one table of the SQLite file FileName, opened or else created
   // (sqliteexport.cpp). True when done; raises on any failure.
   bool ExportToSQLite(const String& FileName);
+  // Empties List, then, while connected, adds the column FieldName of every row of SQL; an
+  // error ends the reading and is swallowed.
+  void FillListFromQuery(const String& SQL, const String& FieldName, ui::TStrings& List);
 
   ui::TStringList* SLTablesList = nullptr;
   std::int64_t DefRecordsCount = 0;

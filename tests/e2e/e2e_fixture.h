@@ -35,6 +35,10 @@ struct TfmMainProbe {
   static std::int64_t DefRecordsCount(const TfmMain& f) { return f.DefRecordsCount; }
   static std::int64_t DefColumnsCount(const TfmMain& f) { return f.DefColumnsCount; }
   static const ui::TStringList* TablesList(const TfmMain& f) { return f.SLTablesList; }
+  static void FillListFromQuery(TfmMain& f, const String& sql, const String& field,
+                                ui::TStrings& list) {
+    f.FillListFromQuery(sql, field, list);
+  }
   static bool HasStdSearchHandler(const TfmMain& f) {
     return static_cast<bool>(f.FSearchPanelStdUpdateModified);
   }

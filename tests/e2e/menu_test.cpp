@@ -72,11 +72,13 @@ class Menu : public ViewerTest {
     for (const auto& e : entries) out.push_back(e.separator ? "-" : Plain(e.caption));
     return out;
   }
-  // The user picks the entry with this caption (access letter removed).
-  void PickCaption(const std::string& caption) {
-    pick = [caption](const os::sim::PopupMenuCall& call) {
+  // The user picks the entry with this caption (access letter removed); `nth` counts entries
+  // that read the same from 0.
+  void PickCaption(const std::string& caption, int nth = 0) {
+    pick = [caption, nth](const os::sim::PopupMenuCall& call) {
+      int seen = 0;
       for (const auto& e : call.entries)
-        if (!e.separator && Plain(e.caption) == caption) return e.id;
+        if (!e.separator && Plain(e.caption) == caption && seen++ == nth) return e.id;
       ADD_FAILURE() << "no entry " << caption;
       return -1;
     };
@@ -243,6 +245,32 @@ TEST_F(Menu, CancelDatasetFilterBringsEveryRowBack) {
   EXPECT_FALSE(f->ZQuery1->Filtered());
   EXPECT_EQ(f->ZQuery1->RecordCount(), 3);
   EXPECT_EQ(Status(*f), "Table: 1/1,  Records: 3/3,  Fields: 2/2");
+}
+
+// The items behind Shift answer in their boxes; the second "Table Info..." is the summary box.
+TEST_F(Menu, TheShiftItemsShowTheirBoxes) {
+  f->ZQuery1->SetFilter(u"NAME = 't*'");
+  f->ZQuery1->SetFiltered(true);
+  struct Case {
+    const char* caption;
+    int nth;
+    std::string boxCaption;
+    std::string textStart;
+  } cases[] = {
+      {"Table Info...", 1, "Table T", "ID = Integer\r\nNAME = "},
+      {"Database Info...", 0, "Tarnwick", "Server: "},
+      {"Show Filter Text...", 0, "Tarnwick", "NAME = 't*'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::size_t before = os::sim::MessageBoxes().size();
+    PickCaption(c.caption, c.nth);
+    Open(Where::Grid, /*shift=*/true);
+    const auto boxes = os::sim::MessageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(U8(boxes.back().caption), c.boxCaption);
+    EXPECT_EQ(U8(boxes.back().text).substr(0, c.textStart.size()), c.textStart);
+  }
 }
 
 }  // namespace
