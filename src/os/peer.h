@@ -203,6 +203,9 @@ class Peer {
   // disabled while the page holds the whole range, since the grid lays its cells out beside it.
   virtual void SetScrollInfo(bool /*vertical*/, int /*min*/, int /*max*/, int /*page*/, int /*pos*/) {}
   virtual bool GetScrollTrackPos(bool /*vertical*/, int& /*pos*/) { return false; }
+  // Shows or hides a scroll bar outright (a scroll box shows its bar only while its content
+  // reaches beyond it); SetScrollInfo shows it again.
+  virtual void ShowScrollBar(bool /*vertical*/, bool /*show*/) {}
 };
 
 // A window that the model paints (a panel, a scroll box, a custom control); the base peer of
@@ -210,6 +213,8 @@ class Peer {
 std::unique_ptr<Peer> NewWindowPeer(const CreateArgs& args, PeerSink* sink);
 
 // --- Window geometry ---------------------------------------------------------------------------
+// Where the mouse pointer is, in screen coordinates.
+Point GetCursorPos();
 // A client point of the window in screen coordinates.
 Point ClientToScreen(Handle wnd, Point at);
 // Thickness of the frame that a window of these styles gets around its client area (caption

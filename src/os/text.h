@@ -74,6 +74,10 @@ bool IsWellFormedUtf8(std::string_view bytes);
 unsigned AnsiCodePage();
 String AnsiToString(std::string_view ansi);
 std::string StringToAnsi(const String& text);
+// UTF-8 bytes decoded by the system's own conversion (on Windows MultiByteToWideChar with
+// CP_UTF8 and no flags), for text that is shown the way the system decodes it; os/sim decodes
+// as Utf8ToString does.
+String SystemUtf8ToString(std::string_view utf8);
 
 // Bytes as they come from a column without a declared character set: UTF-8 when they are
 // well-formed UTF-8, else read through the ANSI code page. Never fails.

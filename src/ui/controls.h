@@ -22,6 +22,7 @@ namespace ui {
 
 class TWinControl;
 class TCustomForm;
+class TScrollBox;
 class TPopupMenu;
 
 using Word = std::uint16_t;
@@ -237,6 +238,7 @@ class TControl : public TComponent {
   virtual void AdjustSize() {}  // AutoSize: fit the size to the content
   // Containers align, anchor, scale and route input to their controls.
   friend class TWinControl;
+  friend class TScrollBox;
   friend class TCustomForm;
 
   TWinControl* parent_ = nullptr;

@@ -304,6 +304,23 @@ void TCustomForm::DoCreate() {
   });
 }
 
+namespace {
+
+// Sets a flag for the length of a scope.
+class ScrollFlag {
+ public:
+  ScrollFlag(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
+  ~ScrollFlag() { flag_ = old_; }
+  ScrollFlag(const ScrollFlag&) = delete;
+  ScrollFlag& operator=(const ScrollFlag&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+}  // namespace
+
 // --- TScrollBox ------------------------------------------------------------------------------------------
 
 TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner) {
@@ -321,6 +338,121 @@ void TScrollBox::SetBorderStyle(TBorderStyle style) {
 void TScrollBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
   if (borderStyle_ != bsNone) params.ExStyle |= os::wsExClientEdge;
+  if (AutoScroll) params.Style |= os::wsVScroll;
+}
+
+// The bar takes its width off the client area while it shows.
+TRect TScrollBox::ClientRect() const {
+  TRect r = TWinControl::ClientRect();
+  if (VertScrollBar.showing_) r.right = std::max(0, r.right - os::GetSystemMetrics(os::smCxVScroll));
+  return r;
+}
+
+void TScrollBox::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  PushScrollBar();
+}
+
+void TScrollBox::PushScrollBar() {
+  if (!Peer() || !AutoScroll) return;
+  if (VertScrollBar.showing_) {
+    Peer()->SetScrollInfo(true, 0, VertScrollBar.range_ - 1, ClientHeight(), VertScrollBar.position_);
+  } else {
+    Peer()->ShowScrollBar(true, false);
+  }
+}
+
+void TScrollBox::AlignControls(TRect rect) {
+  TWinControl::AlignControls(rect);
+  UpdateScrollBars();
+}
+
+// The range reaches from the content's top (the position above the client area) to the bottom
+// of the lowest visible control. When the bar comes or goes the client width changes, and the
+// controls anchored to the right follow it.
+void TScrollBox::UpdateScrollBars() {
+  if (updating_) return;
+  ScrollFlag scope(updating_, true);
+  TControlScrollBar& bar = VertScrollBar;
+  if (!AutoScroll || !bar.Visible) {
+    const bool was = bar.showing_;
+    bar.range_ = 0;
+    bar.showing_ = false;
+    if (bar.position_ != 0) SetVertPosition(0);
+    if (was) {
+      PushScrollBar();
+      Realign();
+    }
+    return;
+  }
+  int bottom = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Visible() && c->Align() == alNone) bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  bar.range_ = std::max(0, bottom + bar.position_);
+  const bool show = bar.range_ > TWinControl::ClientRect().Height();
+  const bool changed = show != bar.showing_;
+  bar.showing_ = show;
+  const int maxPos = std::max(0, bar.range_ - ClientHeight());
+  if (bar.position_ > maxPos) {
+    const int by = bar.position_ - maxPos;
+    bar.position_ = maxPos;
+    for (int i = 0; i < ControlCount(); ++i) {
+      TControl* c = Controls(i);
+      if (c->Align() == alNone) c->SetBoundsFromParent(c->Left(), c->Top() + by, c->Width(), c->Height());
+    }
+  }
+  PushScrollBar();
+  if (changed) {
+    updating_ = false;
+    Realign();
+  }
+}
+
+void TScrollBox::SetVertPosition(int position) {
+  TControlScrollBar& bar = VertScrollBar;
+  const int maxPos = bar.showing_ ? std::max(0, bar.range_ - ClientHeight()) : 0;
+  position = std::clamp(position, 0, maxPos);
+  const int by = bar.position_ - position;
+  if (by == 0) return;
+  bar.position_ = position;
+  {
+    ScrollFlag scope(updating_, true);
+    for (int i = 0; i < ControlCount(); ++i)
+      if (TControl* c = Controls(i); c->Align() == alNone) c->SetBoundsFromParent(c->Left(), c->Top() + by, c->Width(), c->Height());
+  }
+  PushScrollBar();
+  Invalidate();
+}
+
+void TScrollBox::WndProc(TMessage& m) {
+  if (m.Msg == os::wmVScroll && AutoScroll) {
+    const int code = static_cast<int>(m.WParam & 0xFFFF);
+    TControlScrollBar& bar = VertScrollBar;
+    int pos = bar.position_;
+    switch (code) {
+      case 0: pos -= bar.Increment; break;        // SB_LINEUP
+      case 1: pos += bar.Increment; break;        // SB_LINEDOWN
+      case 2: pos -= ClientHeight(); break;       // SB_PAGEUP
+      case 3: pos += ClientHeight(); break;       // SB_PAGEDOWN
+      case 4:                                     // SB_THUMBPOSITION
+      case 5: {                                   // SB_THUMBTRACK
+        if (code == 5 && !bar.Tracking) break;
+        int track = static_cast<int>((m.WParam >> 16) & 0xFFFF);
+        if (Peer()) Peer()->GetScrollTrackPos(true, track);
+        pos = track;
+        break;
+      }
+      case 6: pos = 0; break;                     // SB_TOP
+      case 7: pos = bar.range_; break;            // SB_BOTTOM
+      default: break;
+    }
+    SetVertPosition(pos);
+    m.Result = 0;
+    return;
+  }
+  TWinControl::WndProc(m);
 }
 
 // --- TScreen ----------------------------------------------------------------------------------------------

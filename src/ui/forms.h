@@ -121,19 +121,57 @@ class TForm : public TCustomForm {
   using TCustomForm::TCustomForm;
 };
 
-// A container; this class library does not scroll it (the layouts keep AutoScroll off).
+// A scroll bar of a scroll box: where the content stands and how far it reaches.
+class TControlScrollBar {
+ public:
+  // Pixels moved by a line (the arrows of the bar, SB_LINEUP/SB_LINEDOWN).
+  int Increment = 8;
+  // The content follows the thumb while it is dragged (else it moves when the thumb is let go).
+  bool Tracking = false;
+  // False: the bar never shows and the content never scrolls that way.
+  bool Visible = true;
+  int Position() const { return position_; }
+  // The extent of the content: from the top of the first control to the bottom of the lowest.
+  int Range() const { return range_; }
+  // Showing: visible, and the content reaches beyond the client area.
+  bool IsScrollBarVisible() const { return showing_; }
+
+ private:
+  friend class TScrollBox;
+  int position_ = 0;
+  int range_ = 0;
+  bool showing_ = false;
+};
+
+// A container that scrolls its controls vertically when AutoScroll is on and they reach below
+// its client area (the layouts that keep AutoScroll off use it as a plain container). The
+// position moves the controls: their bounds stay in client coordinates, as they stand on screen.
 class TScrollBox : public TWinControl {
  public:
   explicit TScrollBox(TComponent* owner);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
   bool AutoScroll = true;
+  TControlScrollBar VertScrollBar;
+  TControlScrollBar HorzScrollBar;  // never scrolls; its Visible only says it is off
+
+  // Moves the content so that the vertical position becomes `position`, kept within
+  // 0 .. Range - client height.
+  void SetVertPosition(int position);
+  // Recomputes the range from the controls and shows or hides the bar.
+  void UpdateScrollBars();
+  TRect ClientRect() const override;
+  void WndProc(TMessage& message) override;
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  void InitPeer(os::Peer& peer) override;
+  void AlignControls(TRect rect) override;
 
  private:
+  void PushScrollBar();
   TBorderStyle borderStyle_ = bsSingle;
+  bool updating_ = false;
 };
 
 class TScreen : public TComponent {

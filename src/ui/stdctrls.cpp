@@ -313,6 +313,98 @@ void TEdit::AdjustSize() {
   SetBounds(left_, top_, width_, os::TextHeight(font_.Spec()) + 8);
 }
 
+// --- TCustomMemo ---------------------------------------------------------------------------------------
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TEdit(owner), lines_([this] { LinesChanged(); }) {
+  SetAutoSize(false);
+  width_ = 185;
+  height_ = 89;
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle style) {
+  if (style == scrollBars_) return;
+  scrollBars_ = style;
+  RecreateWnd();
+}
+
+void TCustomMemo::SetWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  RecreateWnd();
+}
+
+// The lines are the text cut at its line breaks (CR LF, a lone CR or LF); the text is the lines
+// with CR LF between them.
+void TCustomMemo::LinesChanged() {
+  if (syncing_) return;
+  String text;
+  for (int i = 0; i < lines_.Count(); ++i) {
+    if (i > 0) text += u"\r\n";
+    text += lines_.Strings(i);
+  }
+  syncing_ = true;
+  TEdit::SetText(text);
+  syncing_ = false;
+}
+
+void TCustomMemo::SetText(const String& text) {
+  TEdit::SetText(text);
+  if (syncing_) return;
+  syncing_ = true;
+  lines_.Clear();
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == u'\r' || text[i] == u'\n') {
+      if (i < text.size() || i > from) lines_.Add(text.substr(from, i - from));
+      if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+      from = i + 1;
+    }
+  }
+  syncing_ = false;
+}
+
+void TCustomMemo::NotifyTextChanged(const String& text) {
+  if (text == text_) return;
+  syncing_ = true;
+  TEdit::NotifyTextChanged(text);
+  syncing_ = false;
+  SetText(text_);
+}
+
+os::EditArgs TCustomMemo::MemoArgs(const os::CreateArgs& args) const {
+  os::EditArgs edit;
+  edit.window = args;
+  edit.readOnly = ReadOnly();
+  edit.multiLine = true;
+  edit.wordWrap = wordWrap_;
+  edit.autoScroll = !wordWrap_;
+  edit.verticalScrollBar = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+  return edit;
+}
+
+std::unique_ptr<os::Peer> TCustomMemo::NewPeer(const os::CreateArgs& args) {
+  return os::NewEditPeer(MemoArgs(args), this);
+}
+
+bool TCustomMemo::WantsKey(Word key, TShiftState shift) const {
+  return TEdit::WantsKey(key, shift) || key == os::vkReturn || key == os::vkPrior ||
+         key == os::vkNext;
+}
+
+// --- TCustomRichEdit -----------------------------------------------------------------------------------
+
+TCustomRichEdit::TCustomRichEdit(TComponent* owner) : TCustomMemo(owner) {}
+
+std::unique_ptr<os::Peer> TCustomRichEdit::NewPeer(const os::CreateArgs& args) {
+  os::EditArgs edit = MemoArgs(args);
+  edit.richText = true;
+  return os::NewEditPeer(edit, this);
+}
+
+void TCustomRichEdit::CopyToClipboard() {
+  if (Peer()) PeerAs<os::EditPeer>()->CopySelection();
+}
+
 // --- Item lists ---------------------------------------------------------------------------------------
 
 std::vector<String> TControlStrings::ToVector() const {

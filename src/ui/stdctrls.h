@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os/peers/check.h"
+#include "os/peers/edit.h"
 #include "ui/controls.h"
 
 namespace ui {
@@ -133,6 +134,8 @@ class TEdit : public TWinControl {
   int selLength_ = 0;
 };
 
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // A control's item list: its changes show in the control.
 class TControlStrings : public TStringList {
  public:
@@ -144,6 +147,50 @@ class TControlStrings : public TStringList {
 
  private:
   std::function<void()> changed_;
+};
+
+// An edit of several lines. Its text is its lines with CR LF between them; a line added with
+// line breaks in it shows as those lines.
+class TCustomMemo : public TEdit {
+ public:
+  explicit TCustomMemo(TComponent* owner);
+  TStrings* Lines() { return &lines_; }
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle style);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  void SetText(const String& text) override;
+
+ protected:
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
+  void NotifyTextChanged(const String& text) override;
+  // The arrows, the page keys and Enter move about the text.
+  bool WantsKey(Word key, TShiftState shift) const override;
+  // A fresh peer of the edit family that states the memo's intent.
+  os::EditArgs MemoArgs(const os::CreateArgs& args) const;
+
+ private:
+  void LinesChanged();
+  TControlStrings lines_;
+  TScrollStyle scrollBars_ = ssNone;
+  bool wordWrap_ = true;
+  bool syncing_ = false;
+};
+
+class TMemo : public TCustomMemo {
+ public:
+  using TCustomMemo::TCustomMemo;
+};
+
+// A memo that renders its text as a rich-text document when it is one.
+class TCustomRichEdit : public TCustomMemo {
+ public:
+  explicit TCustomRichEdit(TComponent* owner);
+  // Puts the selection on the clipboard.
+  void CopyToClipboard();
+
+ protected:
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };

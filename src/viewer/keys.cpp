@@ -4,6 +4,7 @@
 // opens the grid's search panel. The context menu opens on the grid and the status line, and
 // from a click on the label in front of the table chooser, which underlines itself while the
 // mouse is over it; what it shows is decided afresh each time it opens.
+#include "dialogs/recordview.h"
 #include "grid/finddlg.h"
 #include "os/os.h"
 #include "viewer/mainform.h"
@@ -123,7 +124,33 @@ void TfmMain::Label1MouseLeave(TObject* Sender) {
 // The commands of the windows and boxes that are not there yet: the items stand in the menu
 // and do nothing.
 void TfmMain::mnTblInfoClick(TObject* /*Sender*/) {}
-void TfmMain::mnRecordViewClick(TObject* /*Sender*/) {}
+
+// The record view of the current row, when there is one to show.
+void TfmMain::mnRecordViewClick(TObject* /*Sender*/) {
+  data::TDataSet* shown = DBGrid->DataSource() ? DBGrid->DataSource()->DataSet() : nullptr;
+  if (!DataSource1->DataSet() || !DataSource1->DataSet()->Active() || !shown) return;
+  if (shown->RecordCount() <= 0 || shown->RecNo() < 0) return;
+  dialogs::ShowRecordView({DataSource1, &DBGrid->Font()});
+}
+
+// A double click on a data cell opens the record view as the menu item does; on a title, the
+// filter row or the row indicator it does nothing.
+void TfmMain::DBGridDblClick(TObject* /*Sender*/) {
+  const TPoint at = DBGrid->ScreenToClient(os::GetCursorPos());
+  const grid::TGridCoord cell = DBGrid->MouseCoord(at.x, at.y);
+  if (cell.X < 0 || cell.Y < 0) return;
+  const grid::TCellAreaTypeEh area = DBGrid->GetCellAreaType(cell.X, cell.Y);
+  if (area.HorzType != grid::hctDataEh || area.VertType != grid::vctDataEh) return;
+  mnRecordView->Click();
+}
+
+// Enter opens the record view with no test of the dataset: an empty one gives an empty window,
+// a closed one its error.
+void TfmMain::DBGridKeyPress(TObject* /*Sender*/, char16_t& Key) {
+  if (Key != u'\r' || DBGrid->EditorMode()) return;
+  Key = 0;
+  dialogs::ShowRecordView({DataSource1, &Font()});
+}
 
 void ShowGridFindDialog(grid::TCustomDBGridEh* AGrid, const String& Text,
                         const String& ColumnFieldName, const grid::TColumnFieldsArrEh& ColumnFields,

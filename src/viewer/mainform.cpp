@@ -55,6 +55,8 @@ TfmMain::~TfmMain() {
   if (DBGrid) {
     DBGrid->OnAdvDrawDataCell = nullptr;
     DBGrid->OnKeyDown = nullptr;
+    DBGrid->OnKeyPress = nullptr;
+    DBGrid->OnDblClick = nullptr;
     DBGrid->SearchPanelControl().FindEditor()->OnUpdateModified = nullptr;
     DBGrid->OnApplyFilter = nullptr;
     DBGrid->OnCellMouseClick = nullptr;
@@ -187,6 +189,8 @@ void TfmMain::BuildLayout() {
   DBGrid->OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) {
     DBGridKeyDown(s, key, shift);
   };
+  DBGrid->OnKeyPress = [this](TObject* s, char16_t& key) { DBGridKeyPress(s, key); };
+  DBGrid->OnDblClick = [this](TObject* s) { DBGridDblClick(s); };
   DBGrid->OnCellMouseClick = [this](grid::TCustomDBGridEh* g, grid::TGridCoord cell,
                                     TMouseButton button, TShiftState shift, int x, int y,
                                     bool& processed) {

@@ -137,6 +137,8 @@ class TfmMain : public ui::TForm {
   // Keys and the context menu (keys.cpp).
   void FormKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
   void DBGridKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBGridKeyPress(ui::TObject* Sender, char16_t& Key);
+  void DBGridDblClick(ui::TObject* Sender);
   void edQueryKeyPress(ui::TObject* Sender, char16_t& Key);
   void PopupMenu1Popup(ui::TObject* Sender);
   void Label1Click(ui::TObject* Sender);

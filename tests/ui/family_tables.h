@@ -45,6 +45,8 @@ struct Board {
   ui::TCheckBox* check;
   ui::TRadioButton* radio1;
   ui::TRadioButton* radio2;
+  ui::TMemo* memo;
+  ui::TCustomRichEdit* rich;
   std::vector<std::string> log;
 
   void Note(const std::string& line) { log.push_back(line); }
@@ -80,6 +82,12 @@ struct Board {
     radio2 = new TRadioButton(form);
     radio2->SetCaption(u"Two");
     place(radio2, group, 8, 68, 150);
+    memo = new TMemo(form);
+    place(memo, form, 8, 172, 160);
+    memo->SetHeight(56);
+    rich = new TCustomRichEdit(form);
+    place(rich, form, 180, 160, 200);
+    rich->SetHeight(68);
 
     edit->OnChange = [this](TObject*) { Note("edit.OnChange text=" + U8(edit->Text())); };
     combo->OnChange = [this](TObject*) {
@@ -93,6 +101,22 @@ struct Board {
     check->OnClick = [this](TObject*) { Note("check.OnClick state=" + std::to_string(check->State())); };
     radio1->OnClick = [this](TObject*) { Note("radio1.OnClick " + Radios()); };
     radio2->OnClick = [this](TObject*) { Note("radio2.OnClick " + Radios()); };
+    memo->OnChange = [this](TObject*) { Note("memo.OnChange text=" + Lines(memo->Text())); };
+    rich->OnChange = [this](TObject*) { Note("rich.OnChange text=" + Lines(rich->Text())); };
+  }
+
+  // A text of several lines on one line of the log: "|" for each CR LF.
+  static std::string Lines(const String& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        out += "|";
+        ++i;
+      } else {
+        out += U8(text.substr(i, 1));
+      }
+    }
+    return out;
   }
 
   std::string Radios() const {
@@ -170,6 +194,36 @@ inline std::vector<Table> Tables() {
            {"the user clicks", [](Board& b, User& u) { u.Click(b.button); }, {"button.OnClick"}},
            {"the user presses Space", [](Board& b, User& u) { u.Key(b.button, os::vkSpace); },
             {"button.OnClick"}},
+       }},
+      {"memo",
+       {
+           {"lines added by code (OnChange for each, as for an edit)", [](Board& b, User&) {
+              b.memo->Lines()->Add(u"one");
+              b.memo->Lines()->Add(u"two");
+            }, {"memo.OnChange text=one", "memo.OnChange text=one|two"}},
+           {"the user types at the caret", [](Board& b, User& u) {
+              b.memo->SetSelStart(0);
+              u.Type(b.memo, u"x");
+              b.Note("lines=" + std::to_string(b.memo->Lines()->Count()));
+            }, {"memo.OnChange text=xone|two", "lines=2"}},
+           {"read-only by code; the user's typing changes nothing", [](Board& b, User& u) {
+              b.memo->SetReadOnly(true);
+              u.Type(b.memo, u"y");
+              b.Note("text=" + Board::Lines(b.memo->Text()));
+            }, {"text=xone|two"}},
+       }},
+      {"rich edit",
+       {
+           {"text set by code", [](Board& b, User&) { b.rich->SetText(u"plain"); },
+            {"rich.OnChange text=plain"}},
+           {"the user types at the caret", [](Board& b, User& u) {
+              b.rich->SetSelStart(5);
+              u.Type(b.rich, u"!");
+            }, {"rich.OnChange text=plain!"}},
+           {"select all by code, then the selection's length", [](Board& b, User&) {
+              b.rich->SelectAll();
+              b.Note("selLength=" + std::to_string(b.rich->SelLength()));
+            }, {"selLength=6"}},
        }},
       {"check box, radio button, group box",
        {

@@ -72,6 +72,8 @@ std::string StringToAnsi(const String& text) {
   return out;
 }
 
+String SystemUtf8ToString(std::string_view utf8) { return Utf8ToString(utf8); }
+
 namespace sim {
 void SetAnsiCodePage(unsigned codePage) { g_codePage = codePage; }
 }  // namespace sim

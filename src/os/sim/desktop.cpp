@@ -160,6 +160,7 @@ bool KeyFor(char16_t ch, int& vk, bool& shift) {
 }
 
 void SendMouse(Handle wnd, unsigned msg, Point at, WParam keys) {
+  if (Find(wnd)) D().cursorPos = ClientToScreen(wnd, at);
   SendMessage(wnd, msg, keys, MakePointParam(at.x, at.y));
 }
 
@@ -681,6 +682,8 @@ bool GetSaveFileName(Handle owner, SaveDialogParams& params) {
 }
 
 // --- Window geometry, pop-up menus ---------------------------------------------------------------------
+
+Point GetCursorPos() { return D().cursorPos; }
 
 Point ClientToScreen(Handle wnd, Point at) {
   for (Window* w = Find(wnd); w; w = Find(w->st.parent)) {

@@ -28,6 +28,7 @@ struct Desktop {
   Handle nextHandle = 0x10000;
   Handle focus = 0;
   Handle hover = 0;  // the window the mouse is over
+  Point cursorPos;   // where the mouse was last, in screen coordinates
   std::map<int, bool> keys;
   os::Cursor cursor = os::Cursor::Default;
   int cursorChanges = 0;

@@ -109,6 +109,10 @@ class SimEditPeer : public SimPeer<EditPeer>, public HasTextField {
   SimEditPeer(PeerSink* sink, const EditArgs& args) : SimPeer(sink) {
     field_.state.readOnly = args.readOnly;
     field_.state.passwordChar = args.passwordChar;
+    field_.state.multiLine = args.multiLine;
+    field_.state.wordWrap = args.wordWrap;
+    field_.state.verticalScrollBar = args.verticalScrollBar;
+    field_.state.richText = args.richText;
   }
 
   TextField* Field() override { return &field_; }
@@ -121,6 +125,18 @@ class SimEditPeer : public SimPeer<EditPeer>, public HasTextField {
   }
   void SetSelection(int start, int length) override {
     With([&](Window& w) { field_.Select(w, start, length); });
+  }
+  // The selected characters as Unicode text, as an edit's copy puts them.
+  void CopySelection() override {
+    With([&](Window& w) {
+      const auto& st = field_.state;
+      if (st.selLength <= 0) return;
+      const String part = w.st.text.substr(static_cast<std::size_t>(st.selStart),
+                                           static_cast<std::size_t>(st.selLength));
+      std::string bytes(reinterpret_cast<const char*>(part.data()), part.size() * 2);
+      bytes.append(2, '\0');
+      SetClipboardData(h_, {ClipboardItem{cfUnicodeText, bytes}});
+    });
   }
   bool GetSelection(int& start, int& length) override {
     if (!Find(h_)) return false;

@@ -13,6 +13,10 @@ struct EditState {
   int selStart = 0;
   int selLength = 0;
   String displayedText;  // as shown: password characters in place of the text
+  bool multiLine = false;  // a memo, and how it was made
+  bool wordWrap = false;
+  bool verticalScrollBar = false;
+  bool richText = false;
 };
 // The state of a live edit or combo box; throws std::out_of_range for any other window.
 EditState EditOf(Handle wnd);

@@ -64,4 +64,22 @@ std::string StringToAnsi(const String& text) {
   return out;
 }
 
+String SystemUtf8ToString(std::string_view utf8) {
+  String out;
+  while (!utf8.empty()) {
+    // A chunk ends before a lead byte, so that no character is cut in two.
+    std::size_t n = utf8.size() <= kChunk ? utf8.size() : kChunk;
+    while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    if (n == 0) n = utf8.size() <= kChunk ? utf8.size() : kChunk;
+    const int len = static_cast<int>(n);
+    const int wide = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), len, nullptr, 0);
+    if (wide <= 0) break;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(wide));
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), len, win32::W(out.data() + at), wide);
+    utf8.remove_prefix(n);
+  }
+  return out;
+}
+
 }  // namespace os

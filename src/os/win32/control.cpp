@@ -175,6 +175,10 @@ void WinControl::ScrollInfo(bool vertical, int min, int max, int page, int pos) 
   ::SetScrollInfo(hwnd_, vertical ? SB_VERT : SB_HORZ, &si, TRUE);
 }
 
+void WinControl::ScrollBarShown(bool vertical, bool show) {
+  if (hwnd_) ::ShowScrollBar(hwnd_, vertical ? SB_VERT : SB_HORZ, show ? TRUE : FALSE);
+}
+
 bool WinControl::ScrollTrackPos(bool vertical, int& pos) {
   if (!hwnd_) return false;
   SCROLLINFO si{};

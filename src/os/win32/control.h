@@ -57,6 +57,7 @@ class WinControl {
   void Invalidated();
   void ScrollInfo(bool vertical, int min, int max, int page, int pos);
   bool ScrollTrackPos(bool vertical, int& pos);
+  void ScrollBarShown(bool vertical, bool show);
 
   // A notification of the native control (WM_COMMAND's code), not made by code.
   virtual void Notify(unsigned /*code*/) {}
@@ -133,6 +134,7 @@ class WinPeer : public Family, public WinControl {
     ScrollInfo(vertical, min, max, page, pos);
   }
   bool GetScrollTrackPos(bool vertical, int& pos) override { return ScrollTrackPos(vertical, pos); }
+  void ShowScrollBar(bool vertical, bool show) override { ScrollBarShown(vertical, show); }
 };
 
 // Makes the peer and its window.

@@ -7,6 +7,18 @@ namespace os {
 namespace win32 {
 namespace {
 
+// The system's rich edit control, loaded once when the first one is made: Msftedit.dll's
+// RICHEDIT50W, else riched20.dll's RichEdit20W; a plain edit when neither loads. Such a
+// control renders a text set with WM_SETTEXT that begins like a rich-text document.
+const WCHAR* RichEditClass() {
+  static const WCHAR* cls = [] {
+    if (::LoadLibraryW(W(u"Msftedit.dll"))) return W(u"RICHEDIT50W");
+    if (::LoadLibraryW(W(u"riched20.dll"))) return W(u"RichEdit20W");
+    return W(u"EDIT");
+  }();
+  return cls;
+}
+
 NativeClass EditClass(const EditArgs& args) {
   DWORD style = 0;
   switch (args.alignment) {
@@ -14,15 +26,25 @@ NativeClass EditClass(const EditArgs& args) {
     case TextAlign::Right: style |= ES_RIGHT; break;
     case TextAlign::Center: style |= ES_CENTER; break;
   }
-  if (args.autoScroll) style |= ES_AUTOHSCROLL;
+  if (args.multiLine) {
+    style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    if (!args.wordWrap && args.autoScroll) style |= ES_AUTOHSCROLL;
+    if (args.verticalScrollBar) style |= WS_VSCROLL;
+  } else if (args.autoScroll) {
+    style |= ES_AUTOHSCROLL;
+  }
   if (args.passwordChar) style |= ES_PASSWORD;
   if (args.readOnly) style |= ES_READONLY;
+  if (args.richText) {
+    style &= ~static_cast<DWORD>(ES_WANTRETURN);
+    return NativeClass{RichEditClass(), style};
+  }
   return NativeClass{W(u"EDIT"), style};
 }
 
 class WinEditPeer : public WinPeer<EditPeer> {
  public:
-  using WinPeer::WinPeer;
+  WinEditPeer(PeerSink* sink, bool rich) : WinPeer(sink), rich_(rich) {}
 
   void SetReadOnly(bool on) override {
     if (hwnd_) Send(EM_SETREADONLY, on ? TRUE : FALSE, 0);
@@ -38,6 +60,9 @@ class WinEditPeer : public WinPeer<EditPeer> {
   void SetSelection(int start, int length) override {
     if (hwnd_) Send(EM_SETSEL, start, start + (length > 0 ? length : 0));
   }
+  void CopySelection() override {
+    if (hwnd_) Send(WM_COPY, 0, 0);
+  }
   bool GetSelection(int& start, int& length) override {
     if (!hwnd_) return false;
     DWORD from = 0, to = 0;
@@ -48,16 +73,23 @@ class WinEditPeer : public WinPeer<EditPeer> {
   }
 
  protected:
+  // A rich edit reports changes of its text only when asked to (EM_SETEVENTMASK, ENM_CHANGE).
+  void Created() override {
+    if (rich_) Send(WM_USER + 69, 0, 0x00000001);
+  }
   void Notify(unsigned code) override {
     if (code == EN_CHANGE) sink_->PeerTextChanged(WindowText());
   }
+
+ private:
+  bool rich_;
 };
 
 }  // namespace
 }  // namespace win32
 
 std::unique_ptr<EditPeer> NewEditPeer(const EditArgs& args, PeerSink* sink) {
-  return win32::MakePeer<win32::WinEditPeer>(args.window, win32::EditClass(args), sink);
+  return win32::MakePeer<win32::WinEditPeer>(args.window, win32::EditClass(args), sink, args.richText);
 }
 
 }  // namespace os

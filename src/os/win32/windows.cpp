@@ -102,6 +102,12 @@ namespace os {
 
 // --- Window geometry ---------------------------------------------------------------------------
 
+Point GetCursorPos() {
+  POINT p{};
+  ::GetCursorPos(&p);
+  return Point{p.x, p.y};
+}
+
 Point ClientToScreen(Handle wnd, Point at) {
   POINT p{at.x, at.y};
   ::ClientToScreen(ToHwnd(wnd), &p);
