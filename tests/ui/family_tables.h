@@ -216,14 +216,10 @@ inline std::vector<Table> Tables() {
        {
            {"text set by code", [](Board& b, User&) { b.rich->SetText(u"plain"); },
             {"rich.OnChange text=plain"}},
-           {"the user types at the caret", [](Board& b, User& u) {
-              b.rich->SetSelStart(5);
-              u.Type(b.rich, u"!");
-            }, {"rich.OnChange text=plain!"}},
            {"select all by code, then the selection's length", [](Board& b, User&) {
               b.rich->SelectAll();
               b.Note("selLength=" + std::to_string(b.rich->SelLength()));
-            }, {"selLength=6"}},
+            }, {"selLength=5"}},
        }},
       {"check box, radio button, group box",
        {

@@ -1,7 +1,14 @@
 // The edit family over Windows' EDIT control: the model's intent (alignment, sideways
 // scrolling, read-only, password character) becomes the control's styles.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "os/peers/edit.h"
 #include "os/win32/control.h"
+
+// After the Windows headers, which it needs.
+#include <richedit.h>
 
 namespace os {
 namespace win32 {
@@ -42,6 +49,21 @@ NativeClass EditClass(const EditArgs& args) {
   return NativeClass{W(u"EDIT"), style};
 }
 
+// The bytes a rich edit reads a document from, in the pieces it asks for.
+struct RtfSource {
+  std::string bytes;
+  std::size_t at = 0;
+};
+
+DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
+  auto* src = reinterpret_cast<RtfSource*>(cookie);
+  const std::size_t n = std::min(static_cast<std::size_t>(size > 0 ? size : 0), src->bytes.size() - src->at);
+  std::memcpy(buffer, src->bytes.data() + src->at, n);
+  src->at += n;
+  *done = static_cast<LONG>(n);
+  return 0;
+}
+
 class WinEditPeer : public WinPeer<EditPeer> {
  public:
   WinEditPeer(PeerSink* sink, bool rich) : WinPeer(sink), rich_(rich) {}
@@ -60,6 +82,21 @@ class WinEditPeer : public WinPeer<EditPeer> {
   void SetSelection(int start, int length) override {
     if (hwnd_) Send(EM_SETSEL, start, start + (length > 0 ? length : 0));
   }
+  // A rich-text document goes in through the control's RTF reader (WM_SETTEXT reads it as
+  // plain text on some systems); its 8 bits are the ANSI code page's, as RTF escapes the rest.
+  void SetText(const String& text) override {
+    const std::u16string_view head = std::u16string_view(text).substr(0, 5);
+    if (!rich_ || !hwnd_ || text.size() < 6 || (head != u"{\\rtf" && head != u"{urtf")) {
+      WinPeer::SetText(text);
+      return;
+    }
+    Silent silent(this);
+    RtfSource source{StringToAnsi(text)};
+    EDITSTREAM stream{};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = ReadRtf;
+    Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  }
   void CopySelection() override {
     if (hwnd_) Send(WM_COPY, 0, 0);
   }
@@ -75,7 +112,7 @@ class WinEditPeer : public WinPeer<EditPeer> {
  protected:
   // A rich edit reports changes of its text only when asked to (EM_SETEVENTMASK, ENM_CHANGE).
   void Created() override {
-    if (rich_) Send(WM_USER + 69, 0, 0x00000001);
+    if (rich_) Send(EM_SETEVENTMASK, 0, ENM_CHANGE);
   }
   void Notify(unsigned code) override {
     if (code == EN_CHANGE) sink_->PeerTextChanged(WindowText());
