@@ -107,7 +107,7 @@ std::unique_ptr<os::Peer> TDBImageEh::NewPeer(const os::CreateArgs& args) {
 // A sunken frame round the picture.
 void TDBImageEh::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.ExStyle |= os::wsExClientEdge;
+  params.Style.sunkenEdge = true;
 }
 
 void TDBImageEh::InitPeer(os::Peer& peer) {

@@ -308,8 +308,9 @@ void TCustomDBGridEh::Invalidate() {
 void TCustomDBGridEh::CreateParams(ui::TCreateParams& params) {
   ui::TCustomControl::CreateParams(params);
   // The filter cell editor and the search editor are child windows over the grid's own drawing.
-  params.Style |= os::wsVScroll | os::wsHScroll | os::wsClipChildren;
-  params.ExStyle |= os::wsExClientEdge;
+  params.Style.vScroll = params.Style.hScroll = true;
+  params.Style.clipChildren = true;
+  params.Style.sunkenEdge = true;
 }
 
 TRect TCustomDBGridEh::ClientRect() const {

@@ -60,7 +60,7 @@ TSTFilterCellEditEh::TSTFilterCellEditEh(TCustomDBGridEh* grid) : ui::TEdit(grid
 // The cell's own lines frame it: no edge of its own.
 void TSTFilterCellEditEh::CreateParams(ui::TCreateParams& params) {
   ui::TEdit::CreateParams(params);
-  params.ExStyle &= ~os::wsExClientEdge;
+  params.Style.sunkenEdge = false;
 }
 
 bool TSTFilterCellEditEh::WantsKey(ui::Word key, ui::TShiftState shift) const {

@@ -109,18 +109,29 @@ inline Point PointFromParam(LParam lp) {
   return Point{static_cast<std::int16_t>(lp & 0xFFFF), static_cast<std::int16_t>((lp >> 16) & 0xFFFF)};
 }
 
-// --- Window styles and GetWindowLongPtr indexes ---------------------------------------------
-constexpr int gwlStyle = -16;
-constexpr int gwlExStyle = -20;
-constexpr unsigned wsPopup = 0x80000000u, wsChild = 0x40000000u, wsMinimize = 0x20000000u,
-                   wsVisible = 0x10000000u, wsDisabled = 0x08000000u,
-                   wsClipSiblings = 0x04000000u, wsClipChildren = 0x02000000u,
-                   wsMaximize = 0x01000000u, wsCaption = 0x00C00000u, wsBorder = 0x00800000u,
-                   wsDlgFrame = 0x00400000u, wsVScroll = 0x00200000u, wsHScroll = 0x00100000u,
-                   wsSysMenu = 0x00080000u, wsThickFrame = 0x00040000u, wsTabStop = 0x00010000u,
-                   wsMinimizeBox = 0x00020000u, wsMaximizeBox = 0x00010000u;
-constexpr unsigned wsExDlgModalFrame = 0x00000001u, wsExWindowEdge = 0x00000100u,
-                   wsExClientEdge = 0x00000200u, wsExControlParent = 0x00010000u;
+// --- Window style: what the model intends for a window -----------------------------------------
+// The model says what a window is (a child or a window of its own, its frame, a sunken edge,
+// scroll bars ...); the Windows build turns that into window styles, the simulation records it.
+enum class FrameKind {
+  None,      // no frame of its own
+  Single,    // a caption with a system menu and a minimise button; not sizeable
+  Sizeable,  // a sizeable frame and a caption with system menu, minimise and maximise buttons
+  Dialog,    // a dialog's frame: a caption with a system menu
+};
+
+struct WindowStyle {
+  bool child = false;         // a child of its parent window; otherwise a window of its own
+  FrameKind frame = FrameKind::None;
+  bool maximized = false;     // fills its parent's client area (the screen's, for a window of its own)
+  bool tabStop = false;       // reached with Tab
+  bool clipSiblings = false;  // does not paint over overlapping sibling windows
+  bool clipChildren = false;  // does not paint over its child windows
+  bool controlParent = false; // Tab goes on into its child windows (a form)
+  bool sunkenEdge = false;    // a sunken edge round the client area (edits, lists, grids)
+  bool vScroll = false;       // scroll bars, driven by the model through SetScrollInfo
+  bool hScroll = false;
+  friend bool operator==(const WindowStyle&, const WindowStyle&) = default;
+};
 
 // Modifier and button bits as the decoded entry points carry them (the order of the class
 // library's shift state).
@@ -131,8 +142,7 @@ enum class MouseButton { Left, Right, Middle };
 
 struct CreateArgs {
   Handle parent = 0;  // the parent window; 0 for a top-level window
-  unsigned style = 0;
-  unsigned exStyle = 0;
+  WindowStyle style;
   Rect bounds;  // in the parent's client coordinates (screen coordinates for a top-level window)
   String text;
 };
@@ -196,7 +206,7 @@ class Peer {
   virtual void Invalidate() {}
   // Focus goes through os::SetFocus(Handle()); the platform reports it with wmSetFocus.
 
-  // A scroll bar of a window that the model paints (the data grid, style wsVScroll/wsHScroll):
+  // A scroll bar of a window that the model paints (the data grid, with vScroll/hScroll):
   // range, page and position to show. The thumb position of a drag as 32 bits, for the
   // SB_THUMBTRACK/SB_THUMBPOSITION notifications whose message carries only 16; false when the
   // platform cannot tell (the message's position then counts). The vertical bar shows always,
@@ -217,9 +227,9 @@ std::unique_ptr<Peer> NewWindowPeer(const CreateArgs& args, PeerSink* sink);
 Point GetCursorPos();
 // A client point of the window in screen coordinates.
 Point ClientToScreen(Handle wnd, Point at);
-// Thickness of the frame that a window of these styles gets around its client area (caption
+// Thickness of the frame that a window of this style gets around its client area (caption
 // included in `top`).
-Rect WindowFrame(unsigned style, unsigned exStyle);
+Rect WindowFrame(const WindowStyle& style);
 
 // --- Pop-up menus --------------------------------------------------------------------------
 struct MenuEntry {

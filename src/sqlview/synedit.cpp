@@ -109,8 +109,8 @@ void TSynEdit::SetOptions(TSynEditorOptions options) {
 
 void TSynEdit::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
-  params.Style |= os::wsVScroll | os::wsHScroll;
-  params.ExStyle |= os::wsExClientEdge;
+  params.Style.vScroll = params.Style.hScroll = true;
+  params.Style.sunkenEdge = true;
 }
 
 void TSynEdit::InitPeer(os::Peer& peer) {
@@ -159,7 +159,7 @@ void TSynEdit::UpdateScrollBars() {
   const int bar = os::GetSystemMetrics(os::smCxVScroll);
   TCreateParams params;
   CreateParams(params);
-  const TRect frame = os::WindowFrame(params.Style, params.ExStyle);
+  const TRect frame = os::WindowFrame(params.Style);
   const int fullW = std::max(0, Width() - frame.left - frame.right);
   const int fullH = std::max(0, Height() - frame.top - frame.bottom);
   const int lh = LineHeight();

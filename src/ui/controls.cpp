@@ -540,9 +540,10 @@ void TWinControl::SetParentWindow(os::Handle wnd) {
 
 void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = text_;
-  params.Style = os::wsChild | os::wsClipSiblings;
-  if (tabStop_) params.Style |= os::wsTabStop;
-  params.ExStyle = 0;
+  params.Style = os::WindowStyle{};
+  params.Style.child = parent_ || parentWindow_;  // else a window of its own
+  params.Style.clipSiblings = true;
+  params.Style.tabStop = tabStop_;
   params.X = left_;
   params.Y = top_;
   params.Width = width_;
@@ -551,13 +552,12 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.WndParent = parent_->peer_ ? parent_->peer_->Handle() : 0;
   else
     params.WndParent = parentWindow_;
-  if (!parent_ && !parentWindow_) params.Style = (params.Style & ~os::wsChild) | os::wsPopup;
 }
 
 TRect TWinControl::ClientRect() const {
   TCreateParams params;
   const_cast<TWinControl*>(this)->CreateParams(params);
-  const TRect frame = os::WindowFrame(params.Style, params.ExStyle);
+  const TRect frame = os::WindowFrame(params.Style);
   return TRect{0, 0, std::max(0, width_ - frame.left - frame.right),
                std::max(0, height_ - frame.top - frame.bottom)};
 }
@@ -574,7 +574,6 @@ void TWinControl::CreateHandle() {
   os::CreateArgs args;
   args.parent = params.WndParent;
   args.style = params.Style;
-  args.exStyle = params.ExStyle;
   args.bounds = TRect{params.X, params.Y, params.X + params.Width, params.Y + params.Height};
   args.text = params.Caption;
   // The platform reports a window it cannot make with a standard exception; the class

@@ -56,11 +56,12 @@ struct TMessage {
   os::LResult Result = 0;
 };
 
-// What the window of a control is created with; CreateParams overrides may change it.
+// What the window of a control is created with; CreateParams overrides may change it. `Style`
+// says what the window is (a child, its frame, a sunken edge, scroll bars ...); the platform
+// turns it into its own window styles.
 struct TCreateParams {
   String Caption;
-  unsigned Style = 0;
-  unsigned ExStyle = 0;
+  os::WindowStyle Style;
   int X = 0, Y = 0, Width = 0, Height = 0;
   os::Handle WndParent = 0;
 };

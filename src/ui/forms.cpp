@@ -59,28 +59,21 @@ std::unique_ptr<os::Peer> TCustomForm::NewPeer(const os::CreateArgs& args) {
 
 void TCustomForm::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  unsigned style = 0, exStyle = 0;
+  // A form's frame replaces what a control's window would be.
+  os::WindowStyle style;
+  style.child = Parent() || ParentWindow();
   switch (borderStyle_) {
-    case bsNone:
-      style = os::wsPopup;
-      break;
+    case bsNone: style.frame = os::FrameKind::None; break;
     case bsSingle:
-    case bsToolWindow:
-      style = os::wsPopup | os::wsCaption | os::wsSysMenu | os::wsMinimizeBox;
-      break;
+    case bsToolWindow: style.frame = os::FrameKind::Single; break;
     case bsSizeable:
-    case bsSizeToolWin:
-      style = os::wsCaption | os::wsThickFrame | os::wsSysMenu | os::wsMinimizeBox | os::wsMaximizeBox;
-      break;
-    case bsDialog:
-      style = os::wsPopup | os::wsCaption | os::wsSysMenu;
-      exStyle = os::wsExDlgModalFrame | os::wsExWindowEdge;
-      break;
+    case bsSizeToolWin: style.frame = os::FrameKind::Sizeable; break;
+    case bsDialog: style.frame = os::FrameKind::Dialog; break;
   }
-  params.Style = style | os::wsClipChildren;
-  params.ExStyle = exStyle | os::wsExControlParent;
-  if (Parent() || ParentWindow()) params.Style = (params.Style & ~os::wsPopup) | os::wsChild;
-  if (windowState_ == wsMaximized) params.Style |= os::wsMaximize;
+  style.maximized = windowState_ == wsMaximized;
+  style.clipChildren = true;
+  style.controlParent = true;
+  params.Style = style;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle style) {
@@ -337,8 +330,8 @@ void TScrollBox::SetBorderStyle(TBorderStyle style) {
 
 void TScrollBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  if (borderStyle_ != bsNone) params.ExStyle |= os::wsExClientEdge;
-  if (AutoScroll) params.Style |= os::wsVScroll;
+  params.Style.sunkenEdge = borderStyle_ != bsNone;
+  if (AutoScroll) params.Style.vScroll = true;
 }
 
 // The bar takes its width off the client area while it shows.

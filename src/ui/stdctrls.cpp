@@ -262,7 +262,7 @@ void TEdit::Change() {
 
 void TEdit::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.ExStyle |= os::wsExClientEdge;
+  params.Style.sunkenEdge = true;
 }
 
 // The text scrolls sideways as the caret goes past the edge.
@@ -589,7 +589,7 @@ void TListBox::ChangeScale(int m, int d) {
 
 void TListBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.ExStyle |= os::wsExClientEdge;
+  params.Style.sunkenEdge = true;
 }
 
 std::unique_ptr<os::Peer> TListBox::NewPeer(const os::CreateArgs& args) {

@@ -296,10 +296,11 @@ void TfmMain::BuildLayout() {
   EndLayout();
 }
 
-// A maximised child and nothing else: the host's window frames the viewer.
+// A maximised child and nothing else: the host's window frames the viewer. Tab goes on into
+// the controls, as in every form.
 void TfmMain::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
-  Params.Style = os::wsChild | os::wsMaximize;
+  Params.Style = os::WindowStyle{.child = true, .maximized = true, .controlParent = true};
 }
 
 void TfmMain::WndProc(TMessage& Message) {

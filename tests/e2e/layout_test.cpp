@@ -26,7 +26,8 @@ TEST_F(Layout, WindowAndControlsAtTheDesignDensity) {
   ASSERT_NE(f, nullptr);
   const os::Handle v = f->Handle();
   // A maximised child and nothing else; it fills the host's 800 x 600.
-  EXPECT_EQ(os::sim::State(v).style & ~os::wsVisible, 0x41000000u);
+  EXPECT_TRUE(os::sim::State(v).style ==
+              (os::WindowStyle{.child = true, .maximized = true, .controlParent = true}));
   EXPECT_EQ(Box(f), "0,0 800x600");
   EXPECT_EQ(U8(f->Caption()), "Tarnwick");
   EXPECT_EQ(f->BorderStyle(), ui::bsNone);

@@ -319,7 +319,7 @@ TEST_F(SimTest, MaximisedChildFillsItsParentAndFollowsIt) {
   const Handle host = os::sim::CreateWindow(0, os::Rect{0, 0, 800, 600}, &Recorder);
   windows_.push_back(host);
   const Handle child =
-      os::sim::CreateWindow(host, os::Rect{5, 5, 50, 50}, &Recorder, os::wsChild | os::wsMaximize | os::wsVisible);
+      os::sim::CreateWindow(host, os::Rect{5, 5, 50, 50}, &Recorder, os::WindowStyle{.maximized = true});
   EXPECT_EQ(os::sim::State(child).bounds, (os::Rect{0, 0, 800, 600}));
   os::sim::SetWindowBounds(host, os::Rect{0, 0, 1000, 700});
   EXPECT_EQ(os::sim::State(child).bounds, (os::Rect{0, 0, 1000, 700}));

@@ -139,7 +139,7 @@ TEST_F(SqlView, KeysWheelAndScrollBarScrollTheLines) {
   memo->SetFocus();
   const int page = memo->LinesInWindow();
   EXPECT_GT(page, 5);
-  EXPECT_EQ(os::sim::State(memo->Handle()).style & os::wsVScroll, os::wsVScroll);
+  EXPECT_TRUE(os::sim::State(memo->Handle()).style.vScroll);
   os::sim::PressKey(os::vkDown);
   EXPECT_EQ(memo->TopLine(), 1);
   os::sim::PressKey(os::vkNext);

@@ -50,7 +50,8 @@ TEST_F(LayoutTest, MainWindowAtTheDesignDensityAndScaled) {
     const os::Handle wnd = form->Handle();
     form->Show();
 
-    EXPECT_EQ(os::sim::State(wnd).style, 0x41000000u);
+    EXPECT_TRUE(os::sim::State(wnd).style ==
+                (os::WindowStyle{.child = true, .maximized = true, .controlParent = true}));
     EXPECT_EQ(os::GetParent(wnd), host);
     EXPECT_EQ(Str(form->BoundsRect()), Str(TRect{0, 0, 800, 600}));
     EXPECT_EQ(form->Font().Height(), e.fontHeight);

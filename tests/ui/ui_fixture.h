@@ -82,7 +82,7 @@ class TMainLike : public TForm {
   // The viewer's window style: a maximised child, nothing else.
   void CreateParams(TCreateParams& params) override {
     TForm::CreateParams(params);
-    params.Style = os::wsChild | os::wsMaximize;
+    params.Style = os::WindowStyle{.child = true, .maximized = true, .controlParent = true};
   }
 
   // As the viewer's WM_SETFOCUS handler: the inherited handling, then the grid takes the focus.

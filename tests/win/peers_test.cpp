@@ -154,7 +154,7 @@ class TMainLike : public TForm {
 
   void CreateParams(TCreateParams& params) override {
     TForm::CreateParams(params);
-    params.Style = os::wsChild | os::wsMaximize;
+    params.Style = os::WindowStyle{.child = true, .maximized = true, .controlParent = true};
   }
 };
 
@@ -321,8 +321,9 @@ void CheckCanvas() {
 }
 
 void CheckGeometry() {
-  const unsigned style = os::wsPopup | os::wsCaption | os::wsSysMenu;
-  const unsigned exStyle = os::wsExDlgModalFrame | os::wsExWindowEdge;
+  // A dialog's frame, as Windows makes it.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
   HWND wnd = CreateWindowExW(exStyle, W(u"STATIC"), W(u"frame"), style, 100, 100, 300, 200, nullptr,
                              nullptr, nullptr, nullptr);
   RECT window{}, client{};
@@ -330,7 +331,7 @@ void CheckGeometry() {
   GetClientRect(wnd, &client);
   POINT origin{0, 0};
   ClientToScreen(wnd, &origin);
-  const os::Rect frame = os::WindowFrame(style, exStyle);
+  const os::Rect frame = os::WindowFrame(os::WindowStyle{.frame = os::FrameKind::Dialog});
   CHECK_EQ(frame.left, static_cast<int>(origin.x - window.left));
   CHECK_EQ(frame.top, static_cast<int>(origin.y - window.top));
   CHECK_EQ(frame.left + frame.right, static_cast<int>((window.right - window.left) - client.right));
@@ -338,9 +339,9 @@ void CheckGeometry() {
   const os::Point p = os::ClientToScreen(FromHwnd(wnd), os::Point{5, 7});
   CHECK_EQ(p.x, static_cast<int>(origin.x + 5));
   CHECK_EQ(p.y, static_cast<int>(origin.y + 7));
-  const os::Rect none = os::WindowFrame(os::wsChild, 0);
+  const os::Rect none = os::WindowFrame(os::WindowStyle{.child = true});
   CHECK(none == (os::Rect{0, 0, 0, 0}));
-  const os::Rect edge = os::WindowFrame(os::wsChild, os::wsExClientEdge);
+  const os::Rect edge = os::WindowFrame(os::WindowStyle{.child = true, .sunkenEdge = true});
   CHECK_EQ(edge.left, GetSystemMetrics(SM_CXEDGE));
   DestroyWindow(wnd);
 }

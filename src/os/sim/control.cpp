@@ -3,7 +3,7 @@
 namespace os::sim::detail {
 
 void SimControl::Attach(const CreateArgs& args, const char16_t* family) {
-  h_ = NewWindow(args.parent, args.bounds, args.style, args.exStyle, &ControlWndProc);
+  h_ = NewWindow(args.parent, args.bounds, args.style, false, &ControlWndProc);
   Window* w = Find(h_);
   w->st.control = true;
   w->st.family = family;
@@ -36,7 +36,7 @@ LResult SimControl::ControlMessage(Window&, unsigned msg, WParam wp, LParam lp) 
 
 void SimControl::Bounds(const Rect& r) {
   Window* w = Find(h_);
-  if (!w || (w->st.style & wsMaximize)) return;  // a maximised window keeps its place
+  if (!w || w->st.style.maximized) return;  // a maximised window keeps its place
   w->st.bounds = r;
   FitMaximisedChildren(h_);
 }

@@ -31,17 +31,15 @@ Window* Find(Handle wnd) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-Handle NewWindow(Handle parent, const Rect& bounds, unsigned style, unsigned exStyle, WndProc proc) {
+Handle NewWindow(Handle parent, const Rect& bounds, const WindowStyle& style, bool visible, WndProc proc) {
   auto w = std::make_unique<Window>();
   Desktop& d = D();
   d.nextHandle += 4;
   w->handle = d.nextHandle;
   w->st.parent = Find(parent) ? parent : 0;
   w->st.style = style;
-  w->st.exStyle = exStyle;
   w->st.bounds = bounds;
-  w->st.visible = (style & wsVisible) != 0;
-  w->st.enabled = (style & wsDisabled) == 0;
+  w->st.visible = visible;
   w->proc = proc ? proc : &DefWindowProc;
   const Handle handle = w->handle;
   d.windows.emplace(handle, std::move(w));
@@ -51,7 +49,7 @@ Handle NewWindow(Handle parent, const Rect& bounds, unsigned style, unsigned exS
 void Log(const Event& event) { D().events.push_back(event); }
 
 Rect ClientRect(const Window& w) {
-  const Rect frame = WindowFrame(w.st.style, w.st.exStyle);
+  const Rect frame = WindowFrame(w.st.style);
   const int width = w.st.bounds.Width() - frame.left - frame.right;
   const int height = w.st.bounds.Height() - frame.top - frame.bottom;
   return Rect{0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
@@ -59,7 +57,7 @@ Rect ClientRect(const Window& w) {
 
 void FitMaximised(Handle wnd, bool notify) {
   Window* w = Find(wnd);
-  if (!w || !(w->st.style & wsMaximize)) return;
+  if (!w || !w->st.style.maximized) return;
   Rect area{0, 0, D().screenWidth, D().screenHeight};
   if (Window* parent = Find(w->st.parent)) area = ClientRect(*parent);
   if (w->st.bounds == area) return;
@@ -209,9 +207,9 @@ void Reset() {
   d.dpi = 120;
 }
 
-Handle CreateWindow(Handle parent, const Rect& bounds, WndProc proc, unsigned style) {
-  if (style == 0) style = wsVisible | (parent ? wsChild : wsPopup);
-  const Handle wnd = NewWindow(parent, bounds, style, 0, proc);
+Handle CreateWindow(Handle parent, const Rect& bounds, WndProc proc, WindowStyle style) {
+  style.child = parent != 0;
+  const Handle wnd = NewWindow(parent, bounds, style, true, proc);
   FitMaximised(wnd, false);
   return wnd;
 }
@@ -232,7 +230,7 @@ LResult OS_STDCALL DefWindowProc(Handle wnd, unsigned msg, WParam wp, LParam lp)
     case wmContextMenu:
     case wmMouseWheel:
       // Unhandled, they go on to the parent, as Windows' default procedure passes them.
-      if ((w->st.style & wsChild) && Find(w->st.parent)) return SendMessage(w->st.parent, msg, wp, lp);
+      if (w->st.style.child && Find(w->st.parent)) return SendMessage(w->st.parent, msg, wp, lp);
       return 0;
   }
   return 0;
@@ -514,8 +512,6 @@ LParam GetWindowLongPtr(Handle wnd, int index) {
   switch (index) {
     case gwlpWndProc: return reinterpret_cast<LParam>(w->proc);
     case gwlpUserData: return w->userData;
-    case gwlStyle: return static_cast<LParam>(w->st.style);
-    case gwlExStyle: return static_cast<LParam>(w->st.exStyle);
   }
   return 0;
 }
@@ -532,14 +528,6 @@ LParam SetWindowLongPtr(Handle wnd, int index, LParam value) {
     case gwlpUserData:
       old = w->userData;
       w->userData = value;
-      break;
-    case gwlStyle:
-      old = static_cast<LParam>(w->st.style);
-      w->st.style = static_cast<unsigned>(value);
-      break;
-    case gwlExStyle:
-      old = static_cast<LParam>(w->st.exStyle);
-      w->st.exStyle = static_cast<unsigned>(value);
       break;
   }
   return old;
@@ -687,23 +675,23 @@ Point GetCursorPos() { return D().cursorPos; }
 
 Point ClientToScreen(Handle wnd, Point at) {
   for (Window* w = Find(wnd); w; w = Find(w->st.parent)) {
-    const Rect frame = WindowFrame(w->st.style, w->st.exStyle);
+    const Rect frame = WindowFrame(w->st.style);
     at.x += w->st.bounds.left + frame.left;
     at.y += w->st.bounds.top + frame.top;
   }
   return at;
 }
 
-Rect WindowFrame(unsigned style, unsigned exStyle) {
+Rect WindowFrame(const WindowStyle& style) {
   int side = 0;
-  if (style & wsThickFrame)
-    side = 8;
-  else if ((style & wsDlgFrame) || (exStyle & wsExDlgModalFrame))
-    side = 3;
-  else if (style & wsBorder)
-    side = 1;
-  if (exStyle & wsExClientEdge) side += 2;
-  const int caption = (style & wsCaption) == wsCaption ? 23 : 0;
+  switch (style.frame) {
+    case FrameKind::None: break;
+    case FrameKind::Sizeable: side = 8; break;
+    case FrameKind::Single:
+    case FrameKind::Dialog: side = 3; break;
+  }
+  if (style.sunkenEdge) side += 2;
+  const int caption = style.frame == FrameKind::None ? 0 : 23;
   return Rect{side, side + caption, side, side};
 }
 

@@ -22,8 +22,10 @@
 //    a cell height, with h = cell * 5 / 6 rounded) draws each character (UTF-16 unit) (h + 1) / 2
 //    pixels wide, one more when bold; a line is MulDiv(h, 6, 5) pixels high. Tahoma -14 (the
 //    layouts' 120-DPI font) thus has 7-pixel characters and 17-pixel lines.
-//  - Window frames (WindowFrame): a caption adds 23 pixels at the top, a thick frame 8 pixels on
-//    every side, a dialog frame 3, a plain border 1; a child without these has none.
+//  - Windows keep the style the model asked for (WindowStyle) as it is. Window frames
+//    (WindowFrame): a caption (every frame but None) adds 23 pixels at the top, a sizeable frame
+//    8 pixels on every side, a single or dialog frame 3, a sunken edge 2 more; a window without
+//    these has none.
 //  - Screen 1920 x 1080 at 120 DPI until a test sets others; SM_CXVSCROLL is 17 pixels scaled
 //    from 96 DPI, SM_CXEDGE 2.
 #pragma once
@@ -45,9 +47,9 @@ namespace os::sim {
 void Reset();
 
 // --- Windows ------------------------------------------------------------------------------------
-// A foreign window (the host's, say) with the given procedure, or DefWindowProc. `style`
-// defaults to a visible child window when a parent is given, else a visible pop-up.
-Handle CreateWindow(Handle parent, const Rect& bounds, WndProc proc = nullptr, unsigned style = 0);
+// A foreign window (the host's, say), visible, with the given procedure, or DefWindowProc; a
+// child window when a parent is given (whatever `style.child` says), else a window of its own.
+Handle CreateWindow(Handle parent, const Rect& bounds, WndProc proc = nullptr, WindowStyle style = {});
 LResult OS_STDCALL DefWindowProc(Handle wnd, unsigned msg, WParam wp, LParam lp);
 
 // What a window shows, as the platform holds it (the peer's mirror of the model).
@@ -55,8 +57,7 @@ struct WindowState {
   Handle parent = 0;
   bool control = false;  // a window made by a peer family
   String family;         // that family's window: "form", "window", "edit", "combo box" ...
-  unsigned style = 0;
-  unsigned exStyle = 0;
+  WindowStyle style;      // as the model asked for it
   Rect bounds;
   bool visible = false;  // its own flag; see IsWindowVisible for the chain
   bool enabled = true;

@@ -48,7 +48,7 @@ struct Desktop {
 
 Desktop& D();
 Window* Find(Handle wnd);
-Handle NewWindow(Handle parent, const Rect& bounds, unsigned style, unsigned exStyle, WndProc proc);
+Handle NewWindow(Handle parent, const Rect& bounds, const WindowStyle& style, bool visible, WndProc proc);
 void Log(const Event& event);
 // The client size of a window (bounds less its frame).
 Rect ClientRect(const Window& w);

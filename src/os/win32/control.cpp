@@ -57,6 +57,35 @@ const WCHAR* OwnClass() {
 
 }  // namespace
 
+NativeStyles StylesOf(const WindowStyle& s) {
+  NativeStyles n;
+  // A window of its own is a pop-up, save a sizeable one, which is an overlapped window.
+  if (s.child)
+    n.style |= WS_CHILD;
+  else if (s.frame != FrameKind::Sizeable)
+    n.style |= WS_POPUP;
+  switch (s.frame) {
+    case FrameKind::None: break;
+    case FrameKind::Single: n.style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; break;
+    case FrameKind::Sizeable:
+      n.style |= WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+      break;
+    case FrameKind::Dialog:
+      n.style |= WS_CAPTION | WS_SYSMENU;
+      n.exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (s.maximized) n.style |= WS_MAXIMIZE;
+  if (s.tabStop) n.style |= WS_TABSTOP;
+  if (s.clipSiblings) n.style |= WS_CLIPSIBLINGS;
+  if (s.clipChildren) n.style |= WS_CLIPCHILDREN;
+  if (s.vScroll) n.style |= WS_VSCROLL;
+  if (s.hScroll) n.style |= WS_HSCROLL;
+  if (s.controlParent) n.exStyle |= WS_EX_CONTROLPARENT;
+  if (s.sunkenEdge) n.exStyle |= WS_EX_CLIENTEDGE;
+  return n;
+}
+
 void UnregisterClasses() {
   if (!g_classRegistered) return;
   ::UnregisterClassW(W(kOwnClass), LibraryModule());
@@ -82,8 +111,9 @@ WinControl::~WinControl() {
 
 void WinControl::Create(const CreateArgs& args, const NativeClass& nativeClass) {
   own_ = nativeClass.name == nullptr;
-  DWORD style = (args.style | nativeClass.style) & ~static_cast<DWORD>(WS_VISIBLE);  // shown when the model says
-  const DWORD exStyle = args.exStyle;
+  const NativeStyles styles = StylesOf(args.style);
+  DWORD style = (styles.style | nativeClass.style) & ~static_cast<DWORD>(WS_VISIBLE);  // shown when the model says
+  const DWORD exStyle = styles.exStyle;
   const WCHAR* cls = nativeClass.name;
   if (own_) {
     cls = OwnClass();

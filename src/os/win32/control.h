@@ -31,6 +31,13 @@ struct NativeClass {
   DWORD style = 0;
 };
 
+// The window styles and extended styles that Windows gives a window of the model's style.
+struct NativeStyles {
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+NativeStyles StylesOf(const WindowStyle& style);
+
 class WinControl {
  public:
   explicit WinControl(PeerSink* sink) : sink_(sink), alive_(std::make_shared<bool>(true)) {}

@@ -1,6 +1,7 @@
 // Windows and messages, keyboard state, focus, the screen cursor and message boxes, each a thin
 // call of the Windows function it is named after.
 #include "os/peer.h"
+#include "os/win32/control.h"
 #include "os/win32/winapi.h"
 
 namespace os {
@@ -115,9 +116,10 @@ Point ClientToScreen(Handle wnd, Point at) {
 }
 
 // Windows' own measure of the frame (borders, caption, client edge) at the screen's metrics.
-Rect WindowFrame(unsigned style, unsigned exStyle) {
+Rect WindowFrame(const WindowStyle& style) {
+  const win32::NativeStyles native = win32::StylesOf(style);
   RECT r{0, 0, 0, 0};
-  ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  ::AdjustWindowRectEx(&r, native.style, FALSE, native.exStyle);
   return Rect{-r.left, -r.top, r.right, r.bottom};
 }
 
