@@ -54,30 +54,35 @@ void TDataSetTextExporterEh::AppendValueText(const data::TField& field, std::str
   }
 }
 
-void TDataSetTextExporterEh::AppendQuoted(std::string_view text, std::string& out) const {
+void AppendDelimitedValue(std::string_view text, std::string_view delimiter, std::string_view quote,
+                          std::string& out) {
   bool enclose = false;
   if (!text.empty()) {
     enclose = text.find(' ') != std::string_view::npos ||
-              (!quote_.empty() && text.find(quote_) != std::string_view::npos) ||
-              (!delimiter_.empty() && text.find(delimiter_) != std::string_view::npos) ||
+              (!quote.empty() && text.find(quote) != std::string_view::npos) ||
+              (!delimiter.empty() && text.find(delimiter) != std::string_view::npos) ||
               text.find("\r\n") != std::string_view::npos;
   }
   if (!enclose) {
     out.append(text);
     return;
   }
-  out += quote_;
+  out += quote;
   for (std::size_t at = 0;;) {
-    const std::size_t q = text.find(quote_, at);
+    const std::size_t q = quote.empty() ? std::string_view::npos : text.find(quote, at);
     if (q == std::string_view::npos) {
       out.append(text.substr(at));
       break;
     }
-    out.append(text.substr(at, q + quote_.size() - at));
-    out += quote_;
-    at = q + quote_.size();
+    out.append(text.substr(at, q + quote.size() - at));
+    out += quote;
+    at = q + quote.size();
   }
-  out += quote_;
+  out += quote;
+}
+
+void TDataSetTextExporterEh::AppendQuoted(std::string_view text, std::string& out) const {
+  AppendDelimitedValue(text, delimiter_, quote_, out);
 }
 
 void TDataSetTextExporterEh::ExportToFile(const String& FileName) {

@@ -26,6 +26,11 @@ using ui::String;
 
 enum TExportImportEncodingEh { eieUTF8Eh };  // UTF-8 with its byte-order mark
 
+// Appends `text` (UTF-8) as one value of a delimited line: as it is, or in `quote` with each
+// quote inside doubled when it holds a blank, the quote, the delimiter or a CR LF pair.
+void AppendDelimitedValue(std::string_view text, std::string_view delimiter, std::string_view quote,
+                          std::string& out);
+
 class TDataSetTextExporterEh : public ui::TComponent {
  public:
   explicit TDataSetTextExporterEh(ui::TComponent* owner);

@@ -119,14 +119,37 @@ void AppendUInt(std::string& out, std::uint64_t v) {
   out.append(p, buf + sizeof buf - p);
 }
 
+// "xHHHH" (four hexadecimal digits of either case): what follows the "_" of an escape. The
+// closing "_" is not looked for: the character after the digits may be one that is written
+// as an escape itself, whose "_" would close this one.
+template <typename View>
+bool StartsLikeEscape(View next) {
+  if (next.size() < 5 || next[0] != 'x') return false;
+  for (int k = 1; k <= 4; ++k) {
+    const auto c = next[k];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
 // Text as XML element content. CR is kept as a reference (a reader would turn it into LF);
-// characters that XML cannot hold are written in the package's own escape, "_xHHHH_".
-void AppendEscapedChar(std::string& out, char32_t ch) {
+// characters that XML cannot hold are written in the package's own escape, "_xHHHH_". `next`
+// is the text after the character: a "_" that begins what reads as such an escape is itself
+// escaped ("_x005F_"), or a reader would turn the user's text "_x0041_" into "A".
+template <typename View>
+void AppendEscapedChar(std::string& out, char32_t ch, View next) {
   switch (ch) {
     case '&': out += "&amp;"; return;
     case '<': out += "&lt;"; return;
     case '>': out += "&gt;"; return;
     case '\r': out += "&#13;"; return;
+    case '_':
+      if (StartsLikeEscape(next)) {
+        out += "_x005F_";
+        return;
+      }
+      out.push_back('_');
+      return;
     case '\t':
     case '\n': out.push_back(static_cast<char>(ch)); return;
     default: break;
@@ -140,6 +163,8 @@ void AppendEscapedChar(std::string& out, char32_t ch) {
   os::AppendUtf8(ch, out);
 }
 
+}  // namespace
+
 void AppendEscaped(std::string& out, std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t ch = text[i];
@@ -150,17 +175,17 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
     } else if (ch >= 0xD800 && ch <= 0xDFFF) {
       ch = 0xFFFD;
     }
-    if (ch >= 0x20 && ch < 0x80 && ch != '&' && ch != '<' && ch != '>')
+    if (ch >= 0x20 && ch < 0x80 && ch != '&' && ch != '<' && ch != '>' && ch != '_')
       out.push_back(static_cast<char>(ch));
     else
-      AppendEscapedChar(out, ch);
+      AppendEscapedChar(out, ch, text.substr(i + 1));
   }
 }
 
 void AppendEscapedUtf8(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '>') {
+    if (b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '>' && b != '_') {
       out.push_back(static_cast<char>(b));
       ++i;
       continue;
@@ -173,9 +198,11 @@ void AppendEscapedUtf8(std::string& out, std::string_view text) {
     } else {
       i += n;
     }
-    AppendEscapedChar(out, ch);
+    AppendEscapedChar(out, ch, text.substr(i));
   }
 }
+
+namespace {
 
 std::string Escaped(const String& text) {
   std::string out;

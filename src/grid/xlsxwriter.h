@@ -38,6 +38,12 @@ struct TXlsxStyle {
   friend bool operator==(const TXlsxStyle&, const TXlsxStyle&) = default;
 };
 
+// Appends a cell's text as the sheet holds it: XML element content, with the characters that
+// XML cannot hold (and a "_" that would read as the start of one) in the "_xHHHH_" escape that
+// spreadsheet readers undo. Ill-formed UTF-8 bytes and lone surrogates become U+FFFD.
+void AppendEscaped(std::string& out, std::u16string_view text);
+void AppendEscapedUtf8(std::string& out, std::string_view text);
+
 class TXlsxWriter {
  public:
   // Creates the file (ui::EFCreateError when it cannot be created).

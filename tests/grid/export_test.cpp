@@ -6,6 +6,7 @@
 
 #include "grid/textexport.h"
 #include "grid/xlsxexport.h"
+#include "grid/xlsxwriter.h"
 #include "grid_fixture.h"
 #include "support/exportread.h"
 
@@ -353,3 +354,33 @@ TEST_F(ExportTest, XlsxOfAnEmptyDatasetHasTheTitlesOnly) {
 
 }  // namespace
 }  // namespace gridtest
+
+namespace grid {
+namespace {
+
+// A cell's text that already reads as the package's "_xHHHH_" escape keeps its "_" escaped, so
+// that spreadsheet programs, which undo the escape, show the text as it was.
+TEST(XlsxCellText, EscapeLookalikesAndControlsReadBackAsWritten) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"_x0041_", "_x005F_x0041_"},
+      {"__x0041__", "__x005F_x0041__"},
+      {"_x00e9_ and _x00E9_", "_x005F_x00e9_ and _x005F_x00E9_"},
+      {"_X0041_", "_X0041_"},          // not the escape: the x is lower case
+      {"_x004g_ _x041_ _x", "_x004g_ _x041_ _x"},  // not four hexadecimal digits
+      {"a_b_", "a_b_"},
+      {"\x01_x0001_", "_x0001__x005F_x0001_"},
+      {std::string("_x0041\0", 7), "_x005F_x0041_x0000_"},  // the next escape closes it
+      {"_x0041", "_x005F_x0041"},
+      {"<&>\r\t\n", "&lt;&amp;&gt;&#13;\t\n"},
+  };
+  for (const auto& [text, xml] : cases) {
+    std::string fromUtf8, fromUtf16;
+    AppendEscapedUtf8(fromUtf8, text);
+    AppendEscaped(fromUtf16, os::Utf8ToString(text));
+    EXPECT_EQ(fromUtf8, xml) << text;
+    EXPECT_EQ(fromUtf16, xml) << text;
+  }
+}
+
+}  // namespace
+}  // namespace grid

@@ -81,7 +81,12 @@ Status isc_attach_database(Status* status, short nameLength, const char* name, H
   return fn(status, nameLength, name, db, dpbLength, dpb);
 }
 
-/* Only the form the data layer uses: one database. */
+/* Only the form the data layer uses: one database. The client library's own signature has a
+   short before the variable arguments, which clang warns about for va_start; the call works as
+   the library's does. */
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 Status isc_start_transaction(Status* status, Handle* tr, short count, ...) {
   typedef Status (*Fn)(Status*, Handle*, short, ...);
   static Fn fn;

@@ -1,7 +1,7 @@
 // A small stand-in for the file manager's Lister, run under Wine: it loads the plug-in DLL the
 // way the host does and calls its exported functions with good and with bad arguments.
 //
-//   tw_win_host.exe <path of Tarnwick.wlx64 or Tarnwick.wlx> <scratch folder>
+//   tw_win_host.exe <path of Tarnwick.wlx64 or Tarnwick.wlx> <scratch folder> [sample database]
 //
 // It links none of the plug-in's code: everything goes through LoadLibraryW/GetProcAddress.
 // Exit code 0 when every check passed; the last line of output is "N passed, N failed".
@@ -11,6 +11,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -287,6 +288,133 @@ void CheckLoads(HMODULE dll, HWND host, const std::u16string& scratch) {
     std::printf("answered a modal window: %s\n", twcheck::Show(caption).c_str());
 }
 
+// --- Bad files -------------------------------------------------------------------------------
+// The corpus of bad database files and settings files, made here from the sample database when
+// the host is given one: each load fails in the host's hands (this machine has no Firebird
+// client for Windows, so the load ends at the client library or before), with no window left
+// over and the modal windows answered; the process lives on.
+
+std::string ReadFileBytes(const std::u16string& path) {
+  HANDLE f = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return {};
+  std::string out;
+  char buf[65536];
+  DWORD n = 0;
+  while (ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+  CloseHandle(f);
+  return out;
+}
+
+std::string Noise(std::size_t size, unsigned seed) {
+  std::string out(size, '\0');
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (char& c : out) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x & 0xFF);
+  }
+  return out;
+}
+
+void CheckBadFiles(HMODULE dll, HWND host, const std::u16string& scratch,
+                   const std::u16string& sample) {
+  auto loadW = Find<ListLoadWFn>(dll, "ListLoadW");
+  auto loadNextW = Find<ListLoadNextWFn>(dll, "ListLoadNextW");
+  auto setParams = Find<ListSetDefaultParamsFn>(dll, "ListSetDefaultParams");
+  if (!loadW || !loadNextW || !setParams) return;
+  const std::string good = ReadFileBytes(sample);
+  CHECK_MSG(good.size() >= 8192, "the sample database cannot be read");
+  if (good.size() < 8192) return;
+  const std::size_t page = static_cast<unsigned char>(good[16]) |
+                           static_cast<unsigned char>(good[17]) << 8;
+  CHECK_MSG(page >= 1024 && good.size() % page == 0, "the sample's page size " + std::to_string(page));
+  if (page < 1024 || good.size() % page) return;
+  std::size_t dataPage = 0;
+  for (std::size_t p = 1; p * page < good.size() && !dataPage; ++p)
+    if (good[p * page] == 5) dataPage = p;
+  auto patched = [&](std::size_t at, const std::string& bytes) {
+    std::string b = good;
+    b.replace(at, bytes.size(), bytes);
+    return b;
+  };
+  std::string ods = good.substr(18, 2);
+  ods[0] = 11;  // the on-disk structure's major version: 11 for 12 (flags kept)
+
+  const std::u16string folder = scratch + u"\\corpus";
+  CreateDirectoryW(W(folder), nullptr);
+  CreateDirectoryW(W(folder + u"\\x.fdb"), nullptr);
+  struct Case {
+    const char* what;
+    std::u16string name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"zero bytes", u"zero.fdb", ""},
+      {"random bytes", u"random.fdb", Noise(65536, 1)},
+      {"a text file named .fdb", u"text.fdb", "CREATE TABLE T (ID INTEGER);\r\n"},
+      {"a folder named x.fdb", u"x.fdb", ""},
+      {"truncated to half", u"half.fdb", good.substr(0, good.size() / 2)},
+      {"truncated to one page", u"page.fdb", good.substr(0, page)},
+      {"header page overwritten", u"header.fdb", patched(0, Noise(page, 2))},
+      {"a data page overwritten", u"data.fdb",
+       dataPage ? patched(dataPage * page, Noise(page, 3)) : good},
+      {"another on-disk structure version", u"ods.fdb", patched(18, ods)},
+      {"held open without sharing", u"held.fdb", good},
+  };
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerModalWindows);
+  for (const Case& c : cases) {
+    const std::u16string path = folder + u"\\" + c.name;
+    if (c.name != u"x.fdb") CHECK_MSG(WriteFileBytes(path, c.bytes), c.what);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.name == u"held.fdb")
+      held = CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::u16string name = path;
+    HWND viewer = loadW(host, W(name), 0);
+    CHECK_MSG(viewer == nullptr, std::string(c.what) + ": a viewer came back");
+    CHECK_EQ(loadNextW(host, host, W(name), 0), LISTPLUGIN_ERROR);
+    PumpMessages();
+    CHECK_MSG(ChildWindowCount(host) == 0, std::string(c.what) + ": a window left in the host");
+    std::printf("bad file: %s: no viewer, no window left\n", c.what);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  }
+  std::printf("bad file: without read permission: skipped: Wine maps it to the Unix user's rights, "
+              "and the tests run as root, who reads every file\n");
+
+  // Settings files, through the host's settings file: the load that follows each still ends
+  // in the host's hands.
+  const std::string line8mb(8 * 1024 * 1024, 'x');
+  const std::pair<const char*, std::string> ini[] = {
+      {"binary garbage", Noise(256 * 1024, 4)},
+      {"8 MB lines", "[Tarnwick]\r\nFontName=" + line8mb + "\r\nUser=" + line8mb + "\r\n" +
+                         line8mb + "\r\nShowTablesPanel=1\r\n"},
+      {"every number out of range",
+       "[Tarnwick]\r\nBlobAsTextLimit=256\r\nLimitRows=2147483648\r\nGridShowFilter=-2147483649\r\n"
+       "FontSize=0x100000000\r\nGridOddRowColor=$FFFFFFFFF\r\nUseRowLimit=1\r\nShowOpenError=1\r\n"},
+      {"a byte-order mark in the middle",
+       "[Tarnwick]\r\nShowTablesPanel=1\r\n\xEF\xBB\xBFShowOpenError=0\r\n"},
+  };
+  for (const auto& [what, bytes] : ini) {
+    const std::u16string path = folder + u"\\host.ini";
+    CHECK_MSG(WriteFileBytes(path, bytes), what);
+    ListDefaultParamStruct dps{};
+    dps.size = sizeof dps;
+    dps.PluginInterfaceVersionLow = 50;
+    dps.PluginInterfaceVersionHi = 2;
+    WideCharToMultiByte(CP_ACP, 0, W(path), -1, dps.DefaultIniName, MAX_PATH, nullptr, nullptr);
+    setParams(&dps);
+    std::u16string name = sample;
+    CHECK_MSG(loadW(host, W(name), 0) == nullptr, std::string(what) + ": no client library here");
+    PumpMessages();
+    CHECK_MSG(ChildWindowCount(host) == 0, std::string(what) + ": a window left in the host");
+    std::printf("bad settings: %s: read, the load ended in the host's hands\n", what);
+  }
+  if (timer) KillTimer(nullptr, timer);
+  std::string others;
+  for (HWND wnd : OtherTopLevelWindows(host)) others += twcheck::Show(WindowText(wnd)) + " ";
+  CHECK_MSG(others.empty(), "windows left behind: " + others);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +442,11 @@ int main(int argc, char** argv) {
   CHECK(g_host != nullptr);
   if (g_host) {
     CheckLoads(dll, g_host, scratch);
+    if (argc > 3) {
+      CheckBadFiles(dll, g_host, scratch, Widen(argv[3]));
+    } else {
+      std::printf("bad files: skipped: no sample database given\n");
+    }
     DestroyWindow(g_host);
   }
   CHECK(FreeLibrary(dll));

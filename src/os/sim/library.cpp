@@ -13,6 +13,7 @@ namespace {
 
 String g_dllDirectory;
 String g_lastLoadError;
+String g_defaultClientLibrary;
 
 void* Open(const std::string& path) {
   dlerror();  // clear a stale error text
@@ -33,7 +34,9 @@ bool SetDllDirectory(const String& folder) {
   return true;
 }
 
-String DefaultClientLibraryName() { return u"libfbclient.so.2"; }
+String DefaultClientLibraryName() {
+  return g_defaultClientLibrary.empty() ? String(u"libfbclient.so.2") : g_defaultClientLibrary;
+}
 
 void* LoadLibrary(const String& path) {
   if (path.empty()) {
@@ -63,6 +66,7 @@ String LastLoadError() { return g_lastLoadError; }
 
 namespace sim {
 String DllDirectory() { return g_dllDirectory; }
+void SetDefaultClientLibraryName(const String& name) { g_defaultClientLibrary = name; }
 }  // namespace sim
 
 }  // namespace os

@@ -26,6 +26,9 @@ void SetModuleFolder(const String& folder);
 // The folder that SetDllDirectory recorded last (empty after a reset). LoadLibrary of a bare
 // file name looks in that folder first, as the Windows DLL search does.
 String DllDirectory();
+// The client library's default name (empty: back to the system's libfbclient.so.2), for the
+// tests of a machine where it is missing.
+void SetDefaultClientLibraryName(const String& name);
 
 // The clipboard, which outlives windows and Reset as the system's does.
 // What is on it, in the order it was put, and the window that put it (0: the library's own).
