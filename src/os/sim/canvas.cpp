@@ -1,5 +1,8 @@
 // The deterministic text metric and the recording canvas of the simulated platform.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "os/sim/desktop_state.h"
 
@@ -7,22 +10,31 @@ namespace os {
 namespace {
 
 // The character height of a font: a negative height is one, a positive one is a cell height.
-int CharHeight(const FontSpec& font) {
-  if (font.height < 0) return -font.height;
+// A settings file may ask for any height at all; the metric is computed wide and saturates.
+std::int64_t CharHeight(const FontSpec& font) {
+  if (font.height < 0) return -static_cast<std::int64_t>(font.height);
   if (font.height > 0) return MulDiv(font.height, 5, 6);
   return 13;  // height 0: the default size
+}
+
+int Saturated(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 }  // namespace
 
 int TextWidth(const FontSpec& font, const String& text) {
-  const int perChar = (CharHeight(font) + 1) / 2 + (font.bold ? 1 : 0);
-  return perChar * static_cast<int>(text.size());
+  const std::int64_t perChar = (CharHeight(font) + 1) / 2 + (font.bold ? 1 : 0);
+  // Clamped before the product, which could overflow even 64 bits for the longest texts.
+  const std::int64_t count = std::min<std::int64_t>(static_cast<std::int64_t>(text.size()),
+                                                    std::numeric_limits<int>::max());
+  return Saturated(std::min<std::int64_t>(perChar, std::numeric_limits<int>::max()) * count);
 }
 
 int TextHeight(const FontSpec& font) {
   if (font.height > 0) return font.height;
-  return MulDiv(CharHeight(font), 6, 5);
+  return Saturated((CharHeight(font) * 6 + 2) / 5);  // rounded to the nearest
 }
 
 namespace sim {
