@@ -31,8 +31,11 @@ add_library(Tarnwick SHARED ${TW_ALL_OBJECTS})
 target_link_libraries(Tarnwick PRIVATE SQLite::SQLite3 ZLIB::ZLIB ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(Tarnwick PROPERTIES PREFIX "" OUTPUT_NAME "Tarnwick"
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/plugin/exports.map)
-target_link_options(Tarnwick PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/src/plugin/exports.map"
-  "-Wl,--no-undefined")
+target_link_options(Tarnwick PRIVATE "-Wl,--version-script=${CMAKE_SOURCE_DIR}/src/plugin/exports.map")
+# A sanitized shared library takes the sanitizers' run-time from the program that loads it.
+if(NOT TW_SANITIZE)
+  target_link_options(Tarnwick PRIVATE "-Wl,--no-undefined")
+endif()
 
 # Which layers each test folder links (the layer and those below it).
 set(TW_TESTS_os tw_os_lib)
@@ -83,15 +86,22 @@ if(TW_BUILD_TESTS)
   endforeach()
 endif()
 
-file(GLOB TW_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
-foreach(src ${TW_BENCH_SOURCES})
-  get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE tw_app_lib)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-endforeach()
-# export measures the exports against the sqlite3 tool and libxlsxwriter.
-if(TARGET export)
-  find_library(TW_XLSXWRITER xlsxwriter REQUIRED)
-  target_link_libraries(export PRIVATE ${TW_XLSXWRITER})
+if(TW_FUZZ)
+  include(cmake/fuzz.cmake)
+endif()
+
+option(TW_BUILD_BENCH "Build the benchmarks" ON)
+if(TW_BUILD_BENCH)
+  file(GLOB TW_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(src ${TW_BENCH_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE tw_app_lib)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  endforeach()
+  # export measures the exports against the sqlite3 tool and libxlsxwriter.
+  if(TARGET export)
+    find_library(TW_XLSXWRITER xlsxwriter REQUIRED)
+    target_link_libraries(export PRIVATE ${TW_XLSXWRITER})
+  endif()
 endif()

@@ -24,6 +24,36 @@ if [[ -n $left ]]; then
   exit 1
 fi
 
+# The whole native suite again under AddressSanitizer and UndefinedBehaviorSanitizer, halting at
+# the first report, in a tree of its own built with clang; the fuzz targets of fuzz/ are built
+# there too, and their short runs (a fixed number of inputs from the seeds each target writes)
+# are tests of that tree. TW_SANITIZE=0 leaves it out.
+if [[ ${TW_SANITIZE:-1} != 0 ]]; then
+  start=$SECONDS
+  if [[ ! -f build-asan/CMakeCache.txt ]]; then
+    CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTW_SANITIZE=ON -DTW_FUZZ=ON -DTW_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake -S . -B build-asan -DTW_BUILD_TESTS=ON >/dev/null
+  cmake --build build-asan -j "$jobs"
+  built=$((SECONDS - start))
+  # LeakSanitizer is off: the Firebird engine keeps memory of its own until the process ends.
+  export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  TMPDIR=$tmp ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
+    --timeout 900
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+  left=$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')
+  if [[ -n $left ]]; then
+    echo "The sanitizer run left in the temporary folder:"
+    echo "$left"
+    exit 1
+  fi
+  echo "Sanitizer tree: built in $built s, tests and fuzz runs in $((SECONDS - start - built)) s"
+else
+  echo "Sanitizer tree skipped: TW_SANITIZE=0"
+fi
+
 # The Windows deliverables (export and import tables checked), the Wine smoke tests of both
 # DLLs, the native platform's checks and the tarnwick-lister journeys under Xvfb.
 mkdir -p build-wine
