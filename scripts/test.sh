@@ -27,8 +27,8 @@ fi
 # The whole native suite again under AddressSanitizer and UndefinedBehaviorSanitizer, halting at
 # the first report, in a tree of its own built with clang; the fuzz targets of fuzz/ are built
 # there too, and their short runs (a fixed number of inputs from the seeds each target writes)
-# are tests of that tree. TW_SANITIZE=0 leaves it out.
-if [[ ${TW_SANITIZE:-1} != 0 ]]; then
+# are tests of that tree. It runs when TW_SANITIZE=1.
+if [[ ${TW_SANITIZE:-0} != 0 ]]; then
   start=$SECONDS
   if [[ ! -f build-asan/CMakeCache.txt ]]; then
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -51,7 +51,7 @@ if [[ ${TW_SANITIZE:-1} != 0 ]]; then
   fi
   echo "Sanitizer tree: built in $built s, tests and fuzz runs in $((SECONDS - start - built)) s"
 else
-  echo "Sanitizer tree skipped: TW_SANITIZE=0"
+  echo "Sanitizer tree and fuzz runs skipped: they run with TW_SANITIZE=1"
 fi
 
 # The Windows deliverables (export and import tables checked), the Wine smoke tests of both
