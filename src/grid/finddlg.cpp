@@ -2,8 +2,6 @@
 // press away; the grid shows the cell found as its current cell behind the dialog.
 #include "grid/finddlg.h"
 
-#include <initializer_list>
-
 #include "os/os.h"
 
 namespace grid {
@@ -20,7 +18,7 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(440);
-  SetClientHeight(196);
+  SetClientHeight(230);
   SetColor(clBtnFace);
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
@@ -43,7 +41,7 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   lbColumn = new TLabel(this);
   lbColumn->SetName(u"lbColumn");
   lbColumn->SetParent(this);
-  lbColumn->SetCaption(u"&Look in:");
+  lbColumn->SetCaption(u"Look &in:");
   lbColumn->SetLeft(12);
   lbColumn->SetTop(52);
 
@@ -56,29 +54,45 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   cbColumn->SetTabOrder(1);
   lbColumn->SetFocusControl(cbColumn);
 
-  // The options: the choices of a drop-down list each, the first being the usual one.
-  auto option = [this](TLabel*& label, TComboBox*& combo, const char16_t* name,
-                       const char16_t* caption, int top, std::initializer_list<const char16_t*> items,
-                       int tabOrder) {
-    label = new TLabel(this);
-    label->SetName(String(u"lb") + name);
-    label->SetParent(this);
-    label->SetCaption(caption);
-    label->SetLeft(12);
-    label->SetTop(top + 4);
-    combo = new TComboBox(this);
-    combo->SetName(String(u"cb") + name);
-    combo->SetParent(this);
-    combo->SetBounds(112, top, 206, 25);
-    combo->SetStyle(csDropDownList);
-    for (const char16_t* item : items) combo->Items()->Add(item);
-    combo->SetItemIndex(0);
-    combo->SetTabOrder(tabOrder);
-    label->SetFocusControl(combo);
+  // The options: radio buttons in a frame each, the first being the usual choice, and a check
+  // box for case.
+  auto group = [this](const char16_t* name, const char16_t* caption, int left, int width) {
+    auto* box = new TGroupBox(this);
+    box->SetName(name);
+    box->SetParent(this);
+    box->SetCaption(caption);
+    box->SetBounds(left, 86, width, 100);
+    return box;
   };
-  option(lbMatch, cbMatch, u"Match", u"&Match:", 84, {u"Any part of the field", u"Whole field"}, 2);
-  option(lbCase, cbCase, u"Case", u"&Case:", 120, {u"Ignore case", u"Match case"}, 3);
-  option(lbDirection, cbDirection, u"Direction", u"&Direction:", 156, {u"All", u"Down", u"Up"}, 4);
+  auto radio = [this](TGroupBox* box, const char16_t* name, const char16_t* caption, int top,
+                      int tabOrder) {
+    auto* button = new TRadioButton(this);
+    button->SetName(name);
+    button->SetParent(box);
+    button->SetCaption(caption);
+    button->SetBounds(12, top, box->Width() - 24, 21);
+    button->SetTabOrder(tabOrder);
+    return button;
+  };
+  gbMatch = group(u"gbMatch", u"Match", 12, 200);
+  gbMatch->SetTabOrder(2);
+  rbAnyPart = radio(gbMatch, u"rbAnyPart", u"&Any part of the field", 22, 0);
+  rbWholeField = radio(gbMatch, u"rbWholeField", u"&Whole field", 46, 1);
+  rbAnyPart->SetChecked(true);
+
+  gbDirection = group(u"gbDirection", u"Direction", 224, 204);
+  gbDirection->SetTabOrder(3);
+  rbAll = radio(gbDirection, u"rbAll", u"A&ll", 22, 0);
+  rbDown = radio(gbDirection, u"rbDown", u"&Down", 46, 1);
+  rbUp = radio(gbDirection, u"rbUp", u"&Up", 70, 2);
+  rbAll->SetChecked(true);
+
+  cbMatchCase = new TCheckBox(this);
+  cbMatchCase->SetName(u"cbMatchCase");
+  cbMatchCase->SetParent(this);
+  cbMatchCase->SetCaption(u"Match &case");
+  cbMatchCase->SetBounds(24, 196, 188, 21);
+  cbMatchCase->SetTabOrder(4);
 
   btFindNext = new TButton(this);
   btFindNext->SetName(u"btFindNext");
@@ -151,13 +165,9 @@ TGridFindParamsEh TDBGridEhFindDlg::Params() const {
   const int item = cbColumn->ItemIndex();
   if (item > 0 && item <= static_cast<int>(columnOfItem_.size()))
     p.ColumnIndex = columnOfItem_[static_cast<std::size_t>(item - 1)];
-  p.WholeField = cbMatch->ItemIndex() == 1;
-  p.MatchCase = cbCase->ItemIndex() == 1;
-  switch (cbDirection->ItemIndex()) {
-    case 1: p.Direction = fdDownEh; break;
-    case 2: p.Direction = fdUpEh; break;
-    default: p.Direction = fdAllEh; break;
-  }
+  p.WholeField = rbWholeField->Checked();
+  p.MatchCase = cbMatchCase->Checked();
+  p.Direction = rbDown->Checked() ? fdDownEh : rbUp->Checked() ? fdUpEh : fdAllEh;
   return p;
 }
 

@@ -31,12 +31,14 @@ class TDBGridEhFindDlg : public ui::TForm {
   ui::TEdit* edText = nullptr;
   ui::TLabel* lbColumn = nullptr;
   ui::TComboBox* cbColumn = nullptr;
-  ui::TLabel* lbMatch = nullptr;
-  ui::TComboBox* cbMatch = nullptr;  // any part of the field, or the whole field
-  ui::TLabel* lbCase = nullptr;
-  ui::TComboBox* cbCase = nullptr;  // ignore case, or match it
-  ui::TLabel* lbDirection = nullptr;
-  ui::TComboBox* cbDirection = nullptr;  // all (round past the end), down, up
+  ui::TGroupBox* gbMatch = nullptr;  // the whole field, or any part of it
+  ui::TRadioButton* rbAnyPart = nullptr;
+  ui::TRadioButton* rbWholeField = nullptr;
+  ui::TGroupBox* gbDirection = nullptr;  // all (round past the end), down, up
+  ui::TRadioButton* rbAll = nullptr;
+  ui::TRadioButton* rbDown = nullptr;
+  ui::TRadioButton* rbUp = nullptr;
+  ui::TCheckBox* cbMatchCase = nullptr;
   ui::TButton* btFindNext = nullptr;
   ui::TButton* btCancel = nullptr;
 

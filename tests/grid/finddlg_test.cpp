@@ -6,6 +6,7 @@
 #include "grid/filter_fixture.h"
 #include "grid/finddlg.h"
 #include "grid/gridfind.h"
+#include "os/sim/check.h"
 
 namespace gridtest {
 namespace {
@@ -158,20 +159,26 @@ TEST_F(FindTest, TheDialogsOptionsReachTheSearch) {
   os::sim::SetModalHandler([&](os::Handle wnd) {
     auto* d = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
     if (!d) return 0;
-    EXPECT_EQ(U8(d->cbMatch->Text()), "Any part of the field");
-    EXPECT_EQ(U8(d->cbCase->Text()), "Ignore case");
-    EXPECT_EQ(U8(d->cbDirection->Text()), "All");
+    // The usual choices: any part of the field, every direction, case ignored.
+    EXPECT_TRUE(d->rbAnyPart->Checked());
+    EXPECT_TRUE(d->rbAll->Checked());
+    EXPECT_FALSE(d->cbMatchCase->Checked());
+    EXPECT_EQ(os::sim::CheckOf(d->rbAll->Handle()).state, os::CheckState::Checked);
     os::sim::TypeText(u"smith");
-    os::sim::PickItem(d->cbCase->Handle(), 1);  // Match case
+    os::sim::Click(d->cbMatchCase->Handle());
     os::sim::Click(d->btFindNext->Handle());
     where();
-    os::sim::PickItem(d->cbCase->Handle(), 0);
-    os::sim::PickItem(d->cbDirection->Handle(), 2);  // Up
+    os::sim::PressKey('C', os::kAlt);  // the check box's access letter: case ignored again
+    EXPECT_FALSE(d->cbMatchCase->Checked());
+    os::sim::Click(d->rbUp->Handle());
+    EXPECT_FALSE(d->rbAll->Checked()) << "one direction at a time";
     os::sim::Click(d->btFindNext->Handle());
     where();
     os::sim::ReplaceText(d->edText->Handle(), u"smit");
-    os::sim::PickItem(d->cbMatch->Handle(), 1);  // Whole field
-    os::sim::PickItem(d->cbDirection->Handle(), 1);  // Down
+    os::sim::Click(d->rbWholeField->Handle());
+    EXPECT_FALSE(d->rbAnyPart->Checked());
+    EXPECT_TRUE(d->rbUp->Checked()) << "the two groups are apart";
+    os::sim::Click(d->rbDown->Handle());
     os::sim::Click(d->btFindNext->Handle());
     where();
     return 0;

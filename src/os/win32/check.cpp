@@ -59,9 +59,25 @@ class WinCheckPeer : public WinPeer<CheckPeer> {
   bool allowGrayed_;
 };
 
+// BUTTON's group box draws its frame and caption but leaves the area inside the frame as it
+// was; its children are clipped out of it, so nothing else paints there either. It is filled
+// here with the brush that the group box's own painting asks its parent for.
 class WinGroupBoxPeer : public WinPeer<Peer> {
  public:
   using WinPeer::WinPeer;
+
+  LResult DefaultMessage(unsigned msg, WParam wp, LParam lp) override {
+    if (msg != WM_ERASEBKGND || !hwnd_) return Default(msg, wp, lp);
+    const auto dc = reinterpret_cast<HDC>(wp);
+    HWND parent = ::GetParent(hwnd_);
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageW(parent ? parent : hwnd_, WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd_)));
+    if (!brush) brush = ::GetSysColorBrush(COLOR_BTNFACE);
+    RECT r{};
+    ::GetClientRect(hwnd_, &r);
+    ::FillRect(dc, &r, brush);
+    return 1;
+  }
 };
 
 NativeClass ButtonClass(DWORD kind, const CheckArgs& args) {
