@@ -321,10 +321,55 @@ TEST_F(SqliteExportTest, SQLiteErrorsLeaveTheFileAsItWas) {
   EXPECT_EQ(other.Rows("select * from ALL_TYPES"),
             (std::vector<std::vector<std::string>>{{"text older"}}));
 
+  // Another program is reading the file: the rows go in, but the commit cannot get the file to
+  // itself, so it fails, is rolled back, and the older table stays.
+  {
+    SqliteFile reader(locked, SQLITE_OPEN_READONLY);
+    reader.Exec("begin; select * from ALL_TYPES");
+    EXPECT_EQ(FailedExport(*f, locked), "ESQLite3: SQLite3 Error 5 - database is locked");
+    reader.Exec("commit");
+  }
+  EXPECT_EQ(other.Rows("select * from ALL_TYPES"),
+            (std::vector<std::vector<std::string>>{{"text older"}}));
+  Export(*f, locked);  // once the reader is done, the same export goes through
+  EXPECT_EQ(other.Column("select count(*) from ALL_TYPES"), (std::vector<std::string>{"integer 3"}));
+
   // After every failure the dataset is as it was.
   EXPECT_TRUE(f->ZQuery1->Active());
   EXPECT_FALSE(f->ZQuery1->ControlsDisabled());
   EXPECT_EQ(f->ZQuery1->RecNo(), 1);
+}
+
+// "Export..." with a name whose extension reads ".sqlite3" in lower case: the rows go to the
+// SQLite file; an error of the SQLite export reaches the error box and the window is restored.
+TEST_F(SqliteExportTest, TheExportCommandWritesTheSQLiteFileForSQLITE3) {
+  TfmMain* f = Open(Standard());
+  ASSERT_TRUE(f);
+  PickTable(*f, "My Table");
+  const auto answer = [](const std::string& file) {
+    os::sim::SetSaveDialogHandler([file](os::sim::SaveDialogCall& call) {
+      call.params.fileName = W(file);
+      return true;
+    });
+  };
+  const std::string file = out_.File("rows.SQLITE3");
+  answer(file);
+  ui::RunGuarded(f, [&] { f->mnExportClick(f); });
+  EXPECT_TRUE(os::sim::MessageBoxes().empty());
+  {
+    SqliteFile db(file);
+    EXPECT_EQ(db.Rows("select * from My_Table order by rowid"),
+              (std::vector<std::vector<std::string>>{{"integer 1", "text one"},
+                                                     {"integer 2", "text two"}}));
+  }
+  const std::string text = out_.WriteFile("text.sqlite3", "not a database");
+  answer(text);
+  ui::RunGuarded(f, [&] { f->mnExportClick(f); });
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], "Tarnwick Error|ESQLite3\rSQLite3 Error 26 - file is not a database");
+  EXPECT_EQ(ReadFile(text), "not a database");
+  EXPECT_FALSE(f->ZQuery1->ControlsDisabled());
+  EXPECT_EQ(TfmMainProbe::WaitCount(*f), 0);
 }
 
 }  // namespace

@@ -137,6 +137,31 @@ void CheckSQLite(const String& scratch) {
   other.Execute("create table T (x);");
   other.Close();
   CHECK(os::FileExists(text));
+
+#if !defined(__WINE__)
+  // A file that another program holds open without sharing it: SQLite cannot open it, and it
+  // cannot be deleted to make a new one in its place. (The Winelib build's Linux library opens
+  // files past Windows' sharing rules.)
+  HANDLE held = CreateFileW(W(text), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  CHECK(held != INVALID_HANDLE_VALUE);
+  sqlite::TDISQLite3Database busy(nullptr);
+  busy.SetDatabaseName(text);
+  String openError, createError;
+  try {
+    busy.Open();
+  } catch (const ui::Exception& e) {
+    openError = e.ClassName();
+  }
+  CHECK_EQ(openError, String(u"EFOpenError"));
+  try {
+    busy.CreateDatabase();
+  } catch (const ui::Exception& e) {
+    createError = e.ClassName() + u": " + e.Message();
+  }
+  CHECK_EQ(createError, u"EFCreateError: Cannot create file " + text);
+  CloseHandle(held);
+  CHECK(os::FileExists(text));
+#endif
 }
 
 // Files the exports write: created by a name in any script, not shared while open, the
