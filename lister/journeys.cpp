@@ -16,9 +16,12 @@
 //           every filter and leaves the viewer open), sorted by title clicks, filtered by a
 //           value with Alt + click and back; Ctrl+Shift+F opens the search panel, whose typed
 //           text moves to the record holding it
-//   sqlite  the rows of the table on show stored as a table of an SQLite file, given a Windows
-//           name as the save dialog gives one (beside the screenshot, extension ".sqlite3"),
-//           and read back with the sqlite3 library
+//   export  "Export..." from the grid's context menu, twice: in the system's save dialog (a
+//           picture of the screen) the user types a name ending in ".csv", then one ending in
+//           ".xlsx" (beside the screenshot), and presses Save; the CSV file's bytes are checked
+//           here, the XLSX file is left for a reader of that format
+//   sqlite  the same with a name ending in ".sqlite3": the rows of the table on show go to a
+//           table of an SQLite file, read back with the sqlite3 library
 //   strip   a query of one row, then of none: the grid's vertical scroll bar stays and its whole
 //           client area is painted (the pixels right of the last column are the background)
 //   record  a typed query of one row with a long text, a rich-text document and a PNG picture
@@ -63,15 +66,6 @@
 #include "ui/controls.h"
 #include "viewer/mainform.h"
 
-namespace viewer {
-// The Lister's way to the viewer's SQLite export without the export command's dialog.
-struct TfmMainProbe {
-  static bool ExportToSQLite(TfmMain& f, const os::String& fileName) {
-    return f.ExportToSQLite(fileName);
-  }
-};
-}  // namespace viewer
-
 namespace lister {
 namespace {
 
@@ -92,7 +86,7 @@ const std::map<String, TableShape> kTables = {
 const String kView = u"OPEN_ORDERS";
 
 struct Step {
-  const char* what;
+  std::string what;
   std::function<bool()> run;
 };
 
@@ -409,7 +403,37 @@ std::vector<Step> Escape() {
   };
 }
 
-// --- SQLite export -----------------------------------------------------------------------------
+// --- Export ------------------------------------------------------------------------------------
+
+// The file that an export journey writes: beside the screenshot, with `extension` (a Unix path).
+String ExportFile(const String& extension) {
+  const String path =
+      g_options->screenshot.empty() ? String(u"/tmp/lister-export.png") : g_options->screenshot;
+  return path.substr(0, path.rfind(u'.')) + extension;
+}
+
+// The name that the save dialog of Wine gives for a Unix path.
+String WindowsName(const String& unixPath) {
+  String name = u"Z:" + unixPath;
+  std::replace(name.begin(), name.end(), u'/', u'\\');
+  return name;
+}
+
+std::string ReadBytes(const String& unixPath) {
+  std::string bytes;
+  if (FILE* f = std::fopen(U8(unixPath).c_str(), "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+bool FileThere(const String& unixPath) {
+  FILE* f = std::fopen(U8(unixPath).c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
 
 // The answer of the sqlite3 library to `sql` on the file `path` (a Unix path): the rows, a line
 // each, values joined by "|".
@@ -435,43 +459,21 @@ std::string SqliteRows(const std::string& path, const char* sql) {
   return out;
 }
 
+std::vector<Step> ExportThroughDialog(const String& extension);
+
 std::vector<Step> Sqlite() {
-  // Beside the screenshot; the viewer gets the Windows name of it ("Z:\...").
-  auto unixPath = std::make_shared<String>();
-  return {
-      Opened(),
-      {"the rows of the table on show go to a new SQLite file",
-       [unixPath] {
-         String path = g_options->screenshot.empty() ? String(u"/tmp/lister-sqlite.png")
-                                                     : g_options->screenshot;
-         const std::size_t dot = path.rfind(u'.');
-         *unixPath = path.substr(0, dot) + u".sqlite3";
-         String windowsName = u"Z:" + *unixPath;
-         std::replace(windowsName.begin(), windowsName.end(), u'/', u'\\');
-         std::remove(U8(*unixPath).c_str());
-         auto* form = dynamic_cast<viewer::TfmMain*>(ui::FindControl(os::win32::FromHwnd(g_session->viewer)));
-         if (!form) throw Abort{"no viewer form"};
-         CHECK_EQ(TextOf(Find().combo), String(u"CUSTOMERS"));
-         try {
-           form->ZQuery1->First();
-           CHECK(viewer::TfmMainProbe::ExportToSQLite(*form, windowsName));
-         } catch (const ui::Exception& e) {
-           CHECK_MSG(false, U8(e.ClassName() + u": " + e.Message()));
-         }
-         std::printf("sqlite file: %s\n", U8(windowsName).c_str());
-         return true;
-       }},
-      {"the sqlite3 library reads the table back",
-       [unixPath] {
-         const std::string file = U8(*unixPath);
-         CHECK_EQ(SqliteRows(file, "select name from sqlite_master"), std::string("CUSTOMERS\n"));
-         CHECK_EQ(SqliteRows(file, "select count(*) from CUSTOMERS"), std::string("12\n"));
-         CHECK_EQ(SqliteRows(file, "select NAME, CITY from CUSTOMERS where ID = 2"),
-                  std::string("Bj\xC3\xB6rn Lindqvist|Uppsala\n"));
-         return true;
-       }},
-      Close(),
-  };
+  auto steps = ExportThroughDialog(u".sqlite3");
+  steps.insert(steps.begin(), Opened());
+  steps.push_back({"the sqlite3 library reads the table back", [] {
+                     const std::string file = U8(ExportFile(u".sqlite3"));
+                     CHECK_EQ(SqliteRows(file, "select name from sqlite_master"), std::string("CUSTOMERS\n"));
+                     CHECK_EQ(SqliteRows(file, "select count(*) from CUSTOMERS"), std::string("12\n"));
+                     CHECK_EQ(SqliteRows(file, "select NAME, CITY from CUSTOMERS where ID = 2"),
+                              std::string("Bj\xC3\xB6rn Lindqvist|Uppsala\n"));
+                     return true;
+                   }});
+  steps.push_back(Close());
+  return steps;
 }
 
 // --- Filtering and sorting ----------------------------------------------------------------------
@@ -958,26 +960,55 @@ std::string JoinCaptions(const std::vector<String>& captions) {
   return out;
 }
 
+// The menu window's menu; Abort when the window has none.
+HMENU MenuOf(HWND wnd) {
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
+  if (!menu) throw Abort{"the menu window has no menu"};
+  return menu;
+}
+
+Step RightClickGrid() {
+  return {"the user right-clicks a cell of the grid", [] {
+            const GridWindows g = RequireGrid();
+            const ui::TRect cell = RecordCell(g.model, 1, 2);
+            if (cell.Empty()) throw Abort{"the second record's cell is not in view"};
+            const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            ::PostMessageW(g.w.grid, WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(g.w.grid, WM_RBUTTONDOWN, MK_RBUTTON, at);
+            ::PostMessageW(g.w.grid, WM_RBUTTONUP, 0, at);
+            return true;
+          }};
+}
+
+// The user presses the access letter of the menu item `caption` (as shown, without its '&').
+Step ChooseFromMenu(const char* what, const String& caption) {
+  return {what, [caption] {
+            HWND wnd = PopupMenuWindow();
+            if (!wnd) return false;
+            const std::vector<String> captions = MenuCaptions(MenuOf(wnd));
+            const auto item = std::find_if(captions.begin(), captions.end(),
+                                           [&](const String& c) { return WithoutAmpersands(c) == caption; });
+            const char16_t letter = item == captions.end() ? 0 : ui::AccelChar(*item);
+            if (!letter) throw Abort{"no access letter on " + U8(caption) + ": " + JoinCaptions(captions)};
+            for (auto other = captions.begin(); other != captions.end(); ++other)
+              if (other != item && ui::AccelChar(*other) == letter)
+                throw Abort{"the access letter of " + U8(caption) + " is shared: " + JoinCaptions(captions)};
+            const char16_t upper = letter >= u'a' && letter <= u'z' ? letter - 32 : letter;
+            // The menu's own loop reads the key from the queue.
+            ::PostMessageW(g_session->lister, WM_KEYDOWN, upper, 1);
+            return true;
+          }};
+}
+
 std::vector<Step> Menu() {
   return {
       Opened(),
-      {"the user right-clicks a cell of the grid",
-       [] {
-         const GridWindows g = RequireGrid();
-         const ui::TRect cell = RecordCell(g.model, 1, 2);
-         if (cell.Empty()) throw Abort{"the second record's cell is not in view"};
-         const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-         ::PostMessageW(g.w.grid, WM_MOUSEMOVE, 0, at);
-         ::PostMessageW(g.w.grid, WM_RBUTTONDOWN, MK_RBUTTON, at);
-         ::PostMessageW(g.w.grid, WM_RBUTTONUP, 0, at);
-         return true;
-       }},
+      RightClickGrid(),
       {"the context menu shows the grid's items, Close last",
        [] {
          HWND wnd = PopupMenuWindow();
          if (!wnd) return false;
-         const auto menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
-         if (!menu) throw Abort{"the menu window has no menu"};
+         const HMENU menu = MenuOf(wnd);
          std::vector<String> plain;
          for (const String& c : MenuCaptions(menu)) plain.push_back(WithoutAmpersands(c));
          const std::vector<String> expected = {
@@ -990,20 +1021,7 @@ std::vector<Step> Menu() {
          SaveScreenshotOf(nullptr, u"");
          return true;
        }},
-      {"the user presses the access letter of Close",
-       [] {
-         HWND wnd = PopupMenuWindow();
-         if (!wnd) throw Abort{"the menu went away"};
-         const auto menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
-         const std::vector<String> captions = MenuCaptions(menu);
-         const char16_t letter = captions.empty() ? 0 : ui::AccelChar(captions.back());
-         if (WithoutAmpersands(captions.empty() ? String() : captions.back()) != u"Close" || !letter)
-           throw Abort{"no access letter on Close: " + JoinCaptions(captions)};
-         const char16_t upper = letter >= u'a' && letter <= u'z' ? letter - 32 : letter;
-         // The menu's own loop reads the key from the queue.
-         ::PostMessageW(g_session->lister, WM_KEYDOWN, upper, 1);
-         return true;
-       }},
+      ChooseFromMenu("the user presses the access letter of Close", u"Close"),
   };
 }
 
@@ -1071,6 +1089,116 @@ std::vector<Step> FindDialog() {
        }},
       Close(),
   };
+}
+
+// The system's save dialog, while it is up.
+HWND SaveDialog() {
+  HWND wnd = ::FindWindowW(L"#32770", L"Save As");
+  return wnd && ::IsWindowVisible(wnd) ? wnd : nullptr;
+}
+
+BOOL CALLBACK FirstEdit(HWND wnd, LPARAM found) {
+  if (ClassOf(wnd) != "Edit") return TRUE;
+  *reinterpret_cast<HWND*>(found) = wnd;
+  return FALSE;
+}
+
+// The edit of the save dialog's file name field: the field itself (edt1), or the edit inside
+// the combo box (cmb13) that newer dialogs have there.
+HWND FileNameField(HWND dialog) {
+  HWND name = ::GetDlgItem(dialog, 0x480);
+  if (!name) {
+    HWND combo = ::GetDlgItem(dialog, 0x47C);
+    if (combo) ::EnumChildWindows(combo, FirstEdit, reinterpret_cast<LPARAM>(&name));
+  }
+  if (!name) throw Abort{"no file name field in the save dialog"};
+  return name;
+}
+
+// "Export..." from the context menu; in the save dialog the user types the name of
+// ExportFile(extension) and presses Save; the export ends without an error box and leaves the
+// viewer as it was.
+std::vector<Step> ExportThroughDialog(const String& extension) {
+  const std::string ext = U8(extension);
+  return {
+      {"the table on show is CUSTOMERS, its second record current",
+       [] {
+         const GridWindows g = RequireGrid();
+         CHECK_EQ(TextOf(g.w.combo), String(u"CUSTOMERS"));
+         g.model->DataSet()->First();
+         g.model->DataSet()->MoveBy(1);
+         CHECK_EQ(g.model->DataSet()->RecNo(), 2);
+         return true;
+       }},
+      RightClickGrid(),
+      ChooseFromMenu("the user presses the access letter of Export...", u"Export..."),
+      {"the save dialog comes up over the viewer; the user types a name ending in " + ext,
+       [extension] {
+         HWND dialog = SaveDialog();
+         if (!dialog) return false;
+         CHECK_EQ(::GetAncestor(::GetWindow(dialog, GW_OWNER), GA_ROOT), g_session->lister);
+         HWND name = FileNameField(dialog);
+         CHECK_EQ(U8(TextOf(name)), std::string("sample.csv"));
+         PaintNow();
+         ::RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+         SaveScreenshotOf(nullptr, u"-dialog" + extension);
+         std::remove(U8(ExportFile(extension)).c_str());
+         TypeInto(name, WindowsName(ExportFile(extension)));
+         return true;
+       }},
+      {"the user presses Save",
+       [extension] {
+         HWND dialog = SaveDialog();
+         if (!dialog) throw Abort{"the save dialog went away"};
+         const String typed = TextOf(FileNameField(dialog));
+         if (typed != WindowsName(ExportFile(extension))) return false;
+         ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+         std::printf("export file: %s\n", U8(WindowsName(ExportFile(extension))).c_str());
+         return true;
+       }},
+      {"the dialog closes, the file is written without an error box, the viewer is as before",
+       [extension] {
+         if (SaveDialog()) return false;
+         if (HWND box = ErrorBox()) {
+           CHECK_MSG(false, "error box: " + U8(BoxText(box)));
+           ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+           return true;
+         }
+         const GridWindows g = RequireGrid();
+         if (g.model->DataSet()->ControlsDisabled() || !FileThere(ExportFile(extension))) return false;
+         CHECK_EQ(g.model->DataSet()->RecNo(), 2);
+         CHECK_MSG(::GetFocus() == g.w.grid, "the focus is in " + U8(DescribeFocus()));
+         return true;
+       }},
+  };
+}
+
+std::vector<Step> Export() {
+  std::vector<Step> steps = {Opened()};
+  for (const auto& step : ExportThroughDialog(u".csv")) steps.push_back(step);
+  steps.push_back({"the CSV file holds the rows of CUSTOMERS as the format says, byte for byte", [] {
+                     const std::string csv = ReadBytes(ExportFile(u".csv"));
+                     const std::string head =
+                         "\xEF\xBB\xBFID;NAME;CITY;COUNTRY;EMAIL;SINCE\r\n"
+                         "1;\"Ana Ribeiro\";Lisbon;Portugal;ana.ribeiro@example.pt;2019-03-14\r\n"
+                         "2;\"Bj\xC3\xB6rn Lindqvist\";Uppsala;Sweden;bjorn@example.se;2020-11-02\r\n";
+                     CHECK_EQ(csv.substr(0, head.size()), head);
+                     std::size_t lines = 0, lone = 0;
+                     for (std::size_t i = 0; i < csv.size(); ++i)
+                       if (csv[i] == '\n') (i > 0 && csv[i - 1] == '\r') ? ++lines : ++lone;
+                     CHECK_EQ(lines, std::size_t{13});
+                     CHECK_EQ(lone, std::size_t{0});
+                     CHECK(csv.size() >= 2 && csv.substr(csv.size() - 2) == "\r\n");
+                     return true;
+                   }});
+  for (const auto& step : ExportThroughDialog(u".xlsx")) steps.push_back(step);
+  steps.push_back({"the XLSX file is a zip container", [] {
+                     const std::string xlsx = ReadBytes(ExportFile(u".xlsx"));
+                     CHECK_EQ(xlsx.substr(0, 4), std::string("PK\x03\x04"));
+                     return true;
+                   }});
+  steps.push_back(Close());
+  return steps;
 }
 
 BOOL CALLBACK CollectAll(HWND wnd, LPARAM param) {
@@ -1453,23 +1581,23 @@ void CALLBACK Tick(HWND wnd, UINT, UINT_PTR, DWORD) {
     finished = step.run();
   } catch (const Abort& abort) {
     j.running = false;
-    CHECK_MSG(false, std::string(step.what) + ": " + abort.why);
+    CHECK_MSG(false, step.what + ": " + abort.why);
     j.done = true;
     ::KillTimer(wnd, kJourneyTimer);
     ::PostMessageW(g_session->lister, WM_CLOSE, 0, 0);
     return;
   } catch (const std::exception& e) {
-    CHECK_MSG(false, std::string(step.what) + ": " + e.what());
+    CHECK_MSG(false, step.what + ": " + e.what());
     finished = true;
   }
   j.running = false;
   if (finished) {
-    std::printf("step: %s\n", step.what);
+    std::printf("step: %s\n", step.what.c_str());
     std::fflush(stdout);
     ++j.next;
     j.stepStarted = ::GetTickCount();
   } else if (::GetTickCount() - j.stepStarted > kStepTimeoutMs) {
-    CHECK_MSG(false, std::string("timed out: ") + step.what);
+    CHECK_MSG(false, "timed out: " + step.what);
     j.done = true;
     ::KillTimer(wnd, kJourneyTimer);
     ::PostMessageW(g_session->lister, WM_CLOSE, 0, 0);
@@ -1646,6 +1774,8 @@ bool StartJourney(const os::String& name, Session& session, const Options& optio
     g_journey.steps = Filter();
   else if (name == u"sqlite")
     g_journey.steps = Sqlite();
+  else if (name == u"export")
+    g_journey.steps = Export();
   else if (name == u"strip")
     g_journey.steps = Strip();
   else if (name == u"menu")

@@ -8,9 +8,11 @@
 #  - peers64 / peers32 / peerswl: tw_win_peerstest drives forms of the class library over
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
 #  - lister-browse / lister-query / lister-escape / lister-filter / lister-sqlite / lister-strip /
-#    lister-record / lister-menu / lister-find: tarnwick-lister, the Winelib Lister, runs user
+#    lister-record / lister-menu / lister-find / lister-export: tarnwick-lister, the Winelib Lister, runs user
 #    sessions against a sample database made by the embedded Firebird engine (pictures:
-#    build-wine/lister-*.png); the SQLite file of lister-sqlite is then read by the sqlite3 tool (lister-sqlite-file);
+#    build-wine/lister-*.png); the files that the export sessions write through the system's save
+#    dialog are then read back: the SQLite file of lister-sqlite by the sqlite3 tool
+#    (lister-sqlite-file), the XLSX file of lister-export by openpyxl (lister-export-xlsx);
 #  - lister-longpath: the browse session on a copy of the sample database under a Unix name of
 #    300 characters;
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
@@ -25,8 +27,8 @@
 # programs; elsewhere they are skipped, which the script says where it happens and in its last
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
-# scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run ("browse query escape
-# filter sqlite strip record longpath"; "menu" and "find" run only when named); TW_LOGIN=0 leaves out
+# scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run (by default all of them:
+# "browse query escape filter sqlite strip record longpath menu find export"); TW_LOGIN=0 leaves out
 # lister-login, whose test program comes from the native build in TW_NATIVE_BUILD (build/, made
 # when missing).
 # Exit code 0 when every program passed.
@@ -34,7 +36,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter sqlite strip record longpath}
+journeys=${TW_JOURNEYS-browse query escape filter sqlite strip record longpath menu find export}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}
@@ -127,6 +129,23 @@ if [[ " $journeys " == *" sqlite "* ]]; then
   rows=$(sqlite3 "$state/lister-sqlite.sqlite3" "select count(*) from CUSTOMERS" 2>&1) || true
   echo "== lister-sqlite-file: sqlite3 reads $rows rows of CUSTOMERS"
   [[ $rows == 12 ]] || failures+=("lister-sqlite-file ($rows)")
+fi
+# The XLSX file that the "export" journey wrote, as openpyxl reads it.
+if [[ " $journeys " == *" export "* ]]; then
+  sheet=$(/usr/bin/python3 - "$state/lister-export.xlsx" 2>&1 <<'PY'
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book["Sheet1"]
+rows = list(sheet.iter_rows(values_only=True))
+assert book.sheetnames == ["Sheet1"], book.sheetnames
+assert rows[0] == ("ID", "NAME", "CITY", "COUNTRY", "EMAIL", "SINCE"), rows[0]
+assert rows[1][:2] == (1, "Ana Ribeiro"), rows[1]
+assert rows[2][1] == "Bj\u00f6rn Lindqvist", rows[2]
+print(f"{len(rows) - 1} rows of CUSTOMERS")
+PY
+  ) || true
+  echo "== lister-export-xlsx: openpyxl reads ${sheet//$'\n'/ / }"
+  [[ $sheet == "12 rows of CUSTOMERS" ]] || failures+=("lister-export-xlsx")
 fi
 if ((with_login)); then
   rm -f "$state"/lister-login-*.png
