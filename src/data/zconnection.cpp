@@ -31,7 +31,9 @@ String VersionAt(const String& text, std::size_t pos) {
   return major + u".0";
 }
 
-String Quoted(const String& text) {
+}  // namespace
+
+String QuotedStr(const String& text) {
   String out = u"'";
   for (char16_t c : text) {
     out += c;
@@ -39,8 +41,6 @@ String Quoted(const String& text) {
   }
   return out + u"'";
 }
-
-}  // namespace
 
 String ProductVersionFromServerVersion(const String& serverVersion) {
   const String marker = u"Firebird ";
@@ -145,14 +145,14 @@ void TZConnection::FillNames(const String& sql, ui::TStrings& list) {
 void TZConnection::GetTriggerNames(const String& tablePattern, const String& /*schemaPattern*/,
                                    ui::TStrings& list) {
   String sql = u"select rdb$trigger_name from rdb$triggers";
-  if (!tablePattern.empty()) sql += u" where rdb$relation_name = " + Quoted(tablePattern);
+  if (!tablePattern.empty()) sql += u" where rdb$relation_name = " + QuotedStr(tablePattern);
   sql += u" order by rdb$trigger_name";
   FillNames(sql, list);
 }
 
 void TZConnection::GetStoredProcNames(const String& pattern, ui::TStrings& list) {
   String sql = u"select rdb$procedure_name from rdb$procedures";
-  if (!pattern.empty()) sql += u" where rdb$procedure_name = " + Quoted(pattern);
+  if (!pattern.empty()) sql += u" where rdb$procedure_name = " + QuotedStr(pattern);
   sql += u" order by rdb$procedure_name";
   FillNames(sql, list);
 }

@@ -38,6 +38,10 @@ extern TLoginDialogProc LoginDialogProc;
 // a minor part gets ".0"; a text without any gives "".
 String ProductVersionFromServerVersion(const String& serverVersion);
 
+// `text` as an SQL string literal: between apostrophes, each apostrophe inside doubled, so that
+// a name read from a database stays a value of the statement whatever it holds.
+String QuotedStr(const String& text);
+
 // The database information of a connection (reached as GetMetadata()->GetDatabaseInfo()).
 class TZDatabaseInfo {
  public:

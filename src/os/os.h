@@ -76,6 +76,10 @@ LResult CallWindowProc(WndProc proc, Handle wnd, unsigned msg, WParam wp, LParam
 LResult SendMessage(Handle wnd, unsigned msg, WParam wp, LParam lp);
 bool PostMessage(Handle wnd, unsigned msg, WParam wp, LParam lp);  // false for a dead window
 bool DestroyWindow(Handle wnd);                                     // sends wmDestroy first
+// Paints every window of the calling thread that waits for it (its WM_PAINT messages, and no
+// other message), so a window just shown is drawn before a slow step runs. A quit message met
+// on the way is posted again for the outer loop.
+void ProcessPaintMessages();
 
 // --- Keyboard, focus, cursor -------------------------------------------------------------
 short GetKeyState(int vk);  // negative while the key is down

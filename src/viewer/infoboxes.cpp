@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/tableinfo.h"
 #include "os/os.h"
 #include "viewer/fieldtypes.h"
 #include "viewer/mainform.h"
@@ -126,6 +127,14 @@ void TfmMain::mnDatabaseInfoClick(TObject*) {
 
 void TfmMain::mnShowFilterTextClick(TObject*) {
   os::MessageBox(Handle(), ZQuery1->Filter(), u"Tarnwick", os::mbOk);
+}
+
+// The chooser has a current entry while a database is open; without one there is nothing to
+// show.
+void TfmMain::mnTblInfoClick(TObject*) {
+  const int index = comboTables->ItemIndex();
+  if (index < 0 || index >= comboTables->Items()->Count()) return;
+  dialogs::ShowTableInfo(ZConnection1, ZQuery1, comboTables->Items()->Strings(index));
 }
 
 }  // namespace viewer

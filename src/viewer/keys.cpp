@@ -121,10 +121,6 @@ void TfmMain::Label1MouseLeave(TObject* Sender) {
     label->Font().SetStyle(label->Font().Style() - TFontStyles{fsUnderline});
 }
 
-// The commands of the windows and boxes that are not there yet: the items stand in the menu
-// and do nothing.
-void TfmMain::mnTblInfoClick(TObject* /*Sender*/) {}
-
 // The record view of the current row, when there is one to show.
 void TfmMain::mnRecordViewClick(TObject* /*Sender*/) {
   data::TDataSet* shown = DBGrid->DataSource() ? DBGrid->DataSource()->DataSet() : nullptr;

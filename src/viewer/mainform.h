@@ -147,9 +147,7 @@ class TfmMain : public ui::TForm {
   void mnCloseClick(ui::TObject* Sender);
   // Export (export.cpp).
   void mnExportClick(ui::TObject* Sender);
-  // The table information window (keys.cpp; still to come).
-  void mnTblInfoClick(ui::TObject* Sender);
-  // Still to come (keys.cpp).
+  // The record view (keys.cpp).
   void mnRecordViewClick(ui::TObject* Sender);
   void mnColumnsFitTextClick(ui::TObject* Sender);
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
@@ -159,6 +157,8 @@ class TfmMain : public ui::TForm {
   void mnTableInfoClick(ui::TObject* Sender);
   void mnDatabaseInfoClick(ui::TObject* Sender);
   void mnShowFilterTextClick(ui::TObject* Sender);
+  // The table information window for the table chosen in the chooser.
+  void mnTblInfoClick(ui::TObject* Sender);
 
  protected:
   void CreateParams(ui::TCreateParams& Params) override;

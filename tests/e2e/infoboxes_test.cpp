@@ -4,6 +4,7 @@
 
 #include "ui/controls.h"
 #include "os/sim/list.h"
+#include "dialogs/tableinfo.h"
 #include "viewer/combobox.h"
 
 namespace e2e {
@@ -220,6 +221,32 @@ TEST_F(ChooserWidth, TheViewersChooserWidensToItsTableNames) {
   const int expected = static_cast<int>(longName.size()) * 7 + 4 + 5;
   EXPECT_EQ(os::sim::ListOf(form->comboTables->Handle()).droppedWidth, expected);
   EXPECT_GT(expected, form->comboTables->Width());
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The table information window from the main window: after a typed query it lists the query's
+// columns under the name of the table chosen in the chooser.
+TEST_F(InfoBoxes, TableInfoWindowListsTheRowsOnShowUnderTheChosenTable) {
+  RunTyped(*f, "select NAME as LABEL from T");
+  std::vector<std::string> fields;
+  std::string caption;
+  os::sim::SetModalHandler([&](os::Handle wnd) {
+    auto* w = dynamic_cast<dialogs::TfrmTableInfo*>(ui::FindControl(wnd));
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    caption = U8(w->Caption());
+    for (int r = 0; r < w->Grid->RowCount(); ++r) fields.push_back(U8(w->Grid->Cells(0, r)));
+    return 0;
+  });
+  f->mnTblInfoClick(nullptr);
+  os::sim::SetModalHandler(nullptr);
+  EXPECT_EQ(caption, "Table Info: T");
+  EXPECT_EQ(fields, (std::vector<std::string>{"Field", "LABEL"}));
 }
 
 }  // namespace

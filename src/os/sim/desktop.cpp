@@ -543,6 +543,9 @@ LResult SendMessage(Handle wnd, unsigned msg, WParam wp, LParam lp) {
   return w->proc(wnd, msg, wp, lp);
 }
 
+// The simulation paints only when a test asks (sim::Paint): no paint message ever waits.
+void ProcessPaintMessages() {}
+
 bool PostMessage(Handle wnd, unsigned msg, WParam wp, LParam lp) {
   if (!Find(wnd)) return false;
   sim::D().posted.push_back(sim::Message{wnd, msg, wp, lp});

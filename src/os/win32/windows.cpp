@@ -26,6 +26,19 @@ LParam SetWindowLongPtr(Handle wnd, int index, LParam value) {
   return static_cast<LParam>(::SetWindowLongPtrW(ToHwnd(wnd), index, value));
 }
 
+void ProcessPaintMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, WM_PAINT, WM_PAINT);
+    if (got == -1) return;
+    if (got == 0) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::DispatchMessageW(&msg);
+  }
+}
+
 LResult CallWindowProc(WndProc proc, Handle wnd, unsigned msg, WParam wp, LParam lp) {
   return ::CallWindowProcW(win32::ToWndProc(proc), ToHwnd(wnd), msg, wp, lp);
 }
