@@ -28,6 +28,9 @@
 //           (drawn here); Enter in the grid opens the record view: the text in a memo, the rich
 //           text rendered by the system's rich edit, the picture drawn (a picture of the window);
 //           Esc closes it and leaves the viewer open
+//   tableinfo  the context menu's "Table Info..." opens the table information window for ORDERS
+//           (pictures of its pages "Table", "Table Triggers" and "DB Procedures"), then for the
+//           view (its page "View SQL"); Esc closes it each time
 //   login   (any database whose server refuses the login of the settings) the login dialog comes
 //           up while the file loads; --login says how the user answers it:
 //             open:PW     types PW over the preset password and presses Enter: the database
@@ -57,6 +60,7 @@
 
 #include "dialogs/login.h"
 #include "grid/dbctrls.h"
+#include "dialogs/tableinfo.h"
 #include "grid/dbgrideh.h"
 #include "grid/finddlg.h"
 #include "lister/capture.h"
@@ -1490,6 +1494,157 @@ Step LoginOpened() {
           }};
 }
 
+// --- The table information window -------------------------------------------------------------
+
+dialogs::TfrmTableInfo* TableInfoModel(HWND wnd) {
+  return dynamic_cast<dialogs::TfrmTableInfo*>(ui::FindControl(os::win32::FromHwnd(wnd)));
+}
+
+std::vector<String> LinesOf(const ui::TStrings& lines) {
+  std::vector<String> out;
+  for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Strings(i));
+  return out;
+}
+
+// The steps that pick `table` in the chooser with the keyboard and open its information window
+// from the context menu's "Table Info..."; `window` receives the window once it shows.
+void OpenTableInfo(std::vector<Step>& steps, const String& table, const String& caption,
+                   std::shared_ptr<HWND> window) {
+  auto index = std::make_shared<int>(-1);
+  steps.push_back({"the user picks the table in the chooser with the keyboard", [table, index] {
+                     const ViewerWindows w = Find();
+                     const std::vector<String> items = ComboItems(w.combo);
+                     const auto at = std::find(items.begin(), items.end(), table);
+                     if (at == items.end()) throw Abort{"no " + U8(table) + " in the chooser"};
+                     *index = static_cast<int>(at - items.begin());
+                     const int current = static_cast<int>(::SendMessageW(w.combo, CB_GETCURSEL, 0, 0));
+                     ::SetFocus(w.combo);
+                     for (int i = current; i < *index; ++i) PostKey(w.combo, VK_DOWN);
+                     for (int i = current; i > *index; --i) PostKey(w.combo, VK_UP);
+                     return true;
+                   }});
+  steps.push_back({"its rows show; the user right-clicks the grid", [index] {
+                     const ViewerWindows w = Find();
+                     if (static_cast<int>(::SendMessageW(w.combo, CB_GETCURSEL, 0, 0)) != *index) return false;
+                     if (!Contains(TextOf(w.status), u"Table: " + os::Utf8ToString(std::to_string(*index + 1)) + u"/"))
+                       return false;
+                     const GridWindows g = RequireGrid();
+                     const LPARAM at = MAKELPARAM(40, 60);
+                     ::PostMessageW(g.w.grid, WM_MOUSEMOVE, 0, at);
+                     ::PostMessageW(g.w.grid, WM_RBUTTONDOWN, MK_RBUTTON, at);
+                     ::PostMessageW(g.w.grid, WM_RBUTTONUP, 0, at);
+                     return true;
+                   }});
+  steps.push_back({"the user presses the access letter of \"Table Info...\"", [] {
+                     HWND wnd = PopupMenuWindow();
+                     if (!wnd) return false;
+                     const auto menu = reinterpret_cast<HMENU>(::SendMessageW(wnd, MN_GETHMENU, 0, 0));
+                     if (!menu) throw Abort{"the menu window has no menu"};
+                     const std::vector<String> captions = MenuCaptions(menu);
+                     char16_t letter = 0;
+                     for (const String& c : captions)
+                       if (WithoutAmpersands(c) == u"Table Info...") letter = ui::AccelChar(c);
+                     if (!letter) throw Abort{"no access letter on Table Info...: " + JoinCaptions(captions)};
+                     const char16_t upper = letter >= u'a' && letter <= u'z' ? letter - 32 : letter;
+                     ::PostMessageW(g_session->lister, WM_KEYDOWN, upper, 1);
+                     return true;
+                   }});
+  steps.push_back({"the table information window shows, modal over the Lister", [caption, window] {
+                     *window = VisibleTopLevel(nullptr, caption);
+                     if (!*window) return false;
+                     CHECK(!::IsWindowEnabled(g_session->lister));
+                     CHECK_MSG(TableInfoModel(*window) != nullptr, "no table information window behind " + U8(caption));
+                     return true;
+                   }});
+}
+
+// The user clicks the tab of `page`.
+void ClickTab(dialogs::TfrmTableInfo* f, ui::TTabSheet* page) {
+  for (const auto& [p, r] : f->pcMain->TabRects())
+    if (p == page) {
+      PostClickIn(os::win32::ToHwnd(f->pcMain->Handle()), r);
+      return;
+    }
+  throw Abort{"no tab for " + U8(page->Caption())};
+}
+
+dialogs::TfrmTableInfo* RequireTableInfo(HWND wnd) {
+  dialogs::TfrmTableInfo* f = ::IsWindow(wnd) ? TableInfoModel(wnd) : nullptr;
+  if (!f) throw Abort{"the table information window went away"};
+  return f;
+}
+
+Step CloseTableInfoWithEsc(std::shared_ptr<HWND> window) {
+  return {"the user presses Esc; the window closes and the Lister is enabled again", [window] {
+            if (::IsWindow(*window) && ::IsWindowVisible(*window)) {
+              PostKey(::GetFocus(), VK_ESCAPE);
+              return false;  // checked again on the next tick
+            }
+            return ::IsWindowEnabled(g_session->lister) != FALSE;
+          }};
+}
+
+std::vector<Step> TableInfo() {
+  std::vector<Step> steps{Opened()};
+  auto window = std::make_shared<HWND>(nullptr);
+  OpenTableInfo(steps, u"ORDERS", u"Table Info: ORDERS", window);
+  steps.push_back({"the page \"Table\" lists the five fields under the database line", [window] {
+                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
+                     CHECK_EQ(f->pcMain->ActivePage(), f->tabTable);
+                     CHECK(f->tabTableTriggers->TabVisible() && f->tabProcedures->TabVisible());
+                     CHECK(!f->tabViewText->TabVisible());
+                     CHECK_EQ(f->Grid->RowCount(), 6);
+                     CHECK_EQ(U8(f->Grid->Cells(0, 0) + u"|" + f->Grid->Cells(1, 0)), std::string("Field|Data Type"));
+                     CHECK_MSG(f->lblInfo->Caption().rfind(u"Server: ", 0) == 0, U8(f->lblInfo->Caption()));
+                     CHECK_MSG(Contains(f->lblInfo->Caption(), u";   Tables: 4,  Views: 1,  System Tables: "),
+                               U8(f->lblInfo->Caption()));
+                     SaveScreenshotOf(*window, u"-table");
+                     ClickTab(f, f->tabTableTriggers);
+                     return true;
+                   }});
+  steps.push_back({"the page \"Table Triggers\" shows the trigger's type and source", [window] {
+                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
+                     if (f->pcMain->ActivePage() != f->tabTableTriggers) return false;
+                     const std::vector<String> lines = LinesOf(*f->memoTableTriggers->Lines());
+                     if (lines.empty()) return false;
+                     CHECK_EQ(U8(f->lbxTableTriggers->Cells(0, 0)), std::string("ORDERS_BI"));
+                     CHECK_EQ(U8(lines[0]), std::string("-- Trigger Type: BEFORE INSERT"));
+                     CHECK_MSG(lines.size() > 3, std::to_string(lines.size()) + " lines");
+                     SaveScreenshotOf(*window, u"-triggers");
+                     ClickTab(f, f->tabProcedures);
+                     return true;
+                   }});
+  steps.push_back({"the page \"DB Procedures\" shows the procedure's source", [window] {
+                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
+                     if (f->pcMain->ActivePage() != f->tabProcedures) return false;
+                     const std::vector<String> lines = LinesOf(*f->memoProcedures->Lines());
+                     if (lines.empty()) return false;
+                     CHECK_EQ(U8(f->lbxProcedures->Cells(0, 0)), std::string("ORDER_TOTAL"));
+                     SaveScreenshotOf(*window, u"-procedures");
+                     return true;
+                   }});
+  steps.push_back(CloseTableInfoWithEsc(window));
+  OpenTableInfo(steps, kView, u"View Info: " + kView, window);
+  steps.push_back({"a view's first page reads \"View\"; the user shows \"View SQL\"", [window] {
+                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
+                     CHECK_EQ(U8(f->tabTable->Caption()), std::string("View"));
+                     CHECK(f->tabViewText->TabVisible());
+                     CHECK(!f->tabTableTriggers->TabVisible());
+                     ClickTab(f, f->tabViewText);
+                     return true;
+                   }});
+  steps.push_back({"the page \"View SQL\" shows the view's source", [window] {
+                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
+                     if (f->pcMain->ActivePage() != f->tabViewText) return false;
+                     CHECK_MSG(f->memoViewSQL->Lines()->Count() > 0, "no view source");
+                     SaveScreenshotOf(*window, u"-view");
+                     return true;
+                   }});
+  steps.push_back(CloseTableInfoWithEsc(window));
+  steps.push_back(Close());
+  return steps;
+}
+
 // "open:PW", "refused:PW", "cancel", "escape", "limits"; an empty list for anything else.
 std::vector<Step> Login(const String& answer) {
   const std::size_t colon = answer.find(u':');
@@ -1784,6 +1939,8 @@ bool StartJourney(const os::String& name, Session& session, const Options& optio
     g_journey.steps = FindDialog();
   else if (name == u"record")
     g_journey.steps = RecordView();
+  else if (name == u"tableinfo")
+    g_journey.steps = TableInfo();
   else if (name == u"login")
     g_journey.steps = Login(options.login);
   else

@@ -8,11 +8,12 @@
 #  - peers64 / peers32 / peerswl: tw_win_peerstest drives forms of the class library over
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
 #  - lister-browse / lister-query / lister-escape / lister-filter / lister-sqlite / lister-strip /
-#    lister-record / lister-menu / lister-find / lister-export: tarnwick-lister, the Winelib Lister, runs user
-#    sessions against a sample database made by the embedded Firebird engine (pictures:
-#    build-wine/lister-*.png); the files that the export sessions write through the system's save
-#    dialog are then read back: the SQLite file of lister-sqlite by the sqlite3 tool
-#    (lister-sqlite-file), the XLSX file of lister-export by openpyxl (lister-export-xlsx);
+#    lister-record / lister-menu / lister-find / lister-export / lister-tableinfo: tarnwick-lister,
+#    the Winelib Lister, runs user sessions against a sample database made by the embedded
+#    Firebird engine (pictures: build-wine/lister-*.png); the files that the export sessions
+#    write through the system's save dialog are then read back: the SQLite file of lister-sqlite
+#    by the sqlite3 tool (lister-sqlite-file), the XLSX file of lister-export by openpyxl
+#    (lister-export-xlsx);
 #  - lister-longpath: the browse session on a copy of the sample database under a Unix name of
 #    300 characters;
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
@@ -28,15 +29,15 @@
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
 # scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run (by default all of them:
-# "browse query escape filter sqlite strip record longpath menu find export"); TW_LOGIN=0 leaves out
-# lister-login, whose test program comes from the native build in TW_NATIVE_BUILD (build/, made
-# when missing).
+# "browse query escape filter sqlite strip record longpath menu find export tableinfo");
+# TW_LOGIN=0 leaves out lister-login, whose test program comes from the native build in
+# TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter sqlite strip record longpath menu find export}
+journeys=${TW_JOURNEYS-browse query escape filter sqlite strip record longpath menu find export tableinfo}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}
