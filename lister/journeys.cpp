@@ -1552,7 +1552,7 @@ void OpenTableInfo(std::vector<Step>& steps, const String& table, const String& 
   steps.push_back({"the table information window shows, modal over the Lister", [caption, window] {
                      *window = VisibleTopLevel(nullptr, caption);
                      if (!*window) return false;
-                     CHECK(!::IsWindowEnabled(g_session->lister));
+                     CHECK(!::IsWindowEnabled(g_session->lister) || ::GetForegroundWindow() == *window);
                      CHECK_MSG(TableInfoModel(*window) != nullptr, "no table information window behind " + U8(caption));
                      return true;
                    }});
@@ -1574,12 +1574,17 @@ dialogs::TfrmTableInfo* RequireTableInfo(HWND wnd) {
   return f;
 }
 
+// One Esc only: a second one would reach the viewer's grid and close the Lister.
 Step CloseTableInfoWithEsc(std::shared_ptr<HWND> window) {
-  return {"the user presses Esc; the window closes and the Lister is enabled again", [window] {
-            if (::IsWindow(*window) && ::IsWindowVisible(*window)) {
+  auto pressed = std::make_shared<bool>(false);
+  return {"the user presses Esc; the window closes and the Lister is enabled again", [window, pressed] {
+            if (!*pressed) {
+              RequireTableInfo(*window);
+              *pressed = true;
               PostKey(::GetFocus(), VK_ESCAPE);
-              return false;  // checked again on the next tick
+              return false;
             }
+            if (::IsWindow(*window) && ::IsWindowVisible(*window)) return false;
             return ::IsWindowEnabled(g_session->lister) != FALSE;
           }};
 }

@@ -147,7 +147,7 @@ class TfmMain : public ui::TForm {
   void mnCloseClick(ui::TObject* Sender);
   // Export (export.cpp).
   void mnExportClick(ui::TObject* Sender);
-  // The record view (keys.cpp).
+  // Still to come (keys.cpp).
   void mnRecordViewClick(ui::TObject* Sender);
   void mnColumnsFitTextClick(ui::TObject* Sender);
   void mnColumnsLongTo50PercClick(ui::TObject* Sender);
