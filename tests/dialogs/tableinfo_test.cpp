@@ -260,7 +260,7 @@ TEST_F(TableInfo, EscClosesTheWindowFromEveryControl) {
   };
   for (const auto& [name, pick] : cases) {
     SCOPED_TRACE(name);
-    WithWindow("T", [&](TfrmTableInfo& f) {
+    WithWindow("T", [&, &pick = pick](TfrmTableInfo& f) {
       ui::TWinControl* control = pick(f);
       control->SetFocus();
       ASSERT_EQ(os::GetFocus(), control->Handle());
