@@ -9,17 +9,24 @@
 namespace os {
 namespace {
 
+// A settings file may ask for any font height at all. The simulated fonts draw characters at most
+// kLargestCharHeight pixels high (a larger request gets the largest font), and every measure stays
+// within GDI's 27-bit coordinate space, so a control sized to such a text can still be placed and
+// added to without overflowing an int.
+constexpr std::int64_t kLargestCharHeight = 16384;
+constexpr std::int64_t kLargestCell = kLargestCharHeight * 6 / 5;
+constexpr std::int64_t kCoordinateLimit = (std::int64_t{1} << 27) - 1;
+
 // The character height of a font: a negative height is one, a positive one is a cell height.
-// A settings file may ask for any height at all; the metric is computed wide and saturates.
 std::int64_t CharHeight(const FontSpec& font) {
-  if (font.height < 0) return -static_cast<std::int64_t>(font.height);
-  if (font.height > 0) return MulDiv(font.height, 5, 6);
-  return 13;  // height 0: the default size
+  std::int64_t h = 13;  // height 0: the default size
+  if (font.height < 0) h = -static_cast<std::int64_t>(font.height);
+  if (font.height > 0) h = MulDiv(font.height, 5, 6);
+  return std::min(h, kLargestCharHeight);
 }
 
 int Saturated(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
 }
 
 }  // namespace
@@ -33,7 +40,7 @@ int TextWidth(const FontSpec& font, const String& text) {
 }
 
 int TextHeight(const FontSpec& font) {
-  if (font.height > 0) return font.height;
+  if (font.height > 0) return static_cast<int>(std::min<std::int64_t>(font.height, kLargestCell));
   return Saturated((CharHeight(font) * 6 + 2) / 5);  // rounded to the nearest
 }
 
