@@ -13,10 +13,12 @@ namespace viewer {
 // for its own tables, in any case) made "sqlit__", blanks made "_". Any other character stays:
 // the name reaches SQL only as a quoted identifier.
 String SQLiteTableName(const String& chosen) {
+  // Blanks first: "sqlite x" would otherwise become the reserved "sqlite_x" after the prefix
+  // test had passed it, and SQLite refuses to make a table of that name.
   String name = chosen;
-  if (os::AsciiLower(name.substr(0, 7)) == u"sqlite_") name = u"sqlit__" + name.substr(7);
   for (char16_t& c : name)
     if (c == u' ') c = u'_';
+  if (os::AsciiLower(name.substr(0, 7)) == u"sqlite_") name = u"sqlit__" + name.substr(7);
   return name;
 }
 

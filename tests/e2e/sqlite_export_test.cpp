@@ -265,6 +265,7 @@ TEST_F(SqliteExportTest, TableNames) {
       "create table \"My Table\" (A integer)",
       "create table \"Quote\"\"d; drop table x\" (\"col\"\"umn\" integer)",
       "create table \"SQLITE\" (A integer)",
+      "create table \"sqlite y\" (A integer)",
   });
   TfmMain* f = Open(fb);
   ASSERT_TRUE(f);
@@ -273,7 +274,7 @@ TEST_F(SqliteExportTest, TableNames) {
       {"sqlite_x", "sqlit__x"},       {"SQLITE_LOG", "sqlit__LOG"},
       {"sqlite_ a", "sqlit___a"},     {"Sqlite_Stat1", "sqlit__Stat1"},
       {"My Table", "My_Table"},       {"Quote\"d; drop table x", "Quote\"d;_drop_table_x"},
-      {"SQLITE", "SQLITE"},
+      {"SQLITE", "SQLITE"},           {"sqlite y", "sqlit__y"},
   };
   for (const auto& [chosen, stored] : cases) {
     PickTable(*f, chosen);
