@@ -1,4 +1,4 @@
-// The sort specification ("NAME ASC; ID DESC; "): any text is split or refused with
+// The sort order text ("NAME ASC; ID DESC; "): any text is split or refused with
 // EDatabaseError; bound fields sort rows of every kind into a permutation of them.
 #include <algorithm>
 
