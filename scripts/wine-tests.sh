@@ -90,13 +90,14 @@ run() {
 }
 
 scratch=$(winpath "$state/scratch")
+# Each host is also given the other width's DLL: the plug-in must refuse it as its client library.
 run host64 "$tw_wine64" build-win64/tw_win_host.exe "$(winpath "$root/build-win64/Tarnwick.wlx64")" \
-  "$scratch\\host64" "$(winpath "$state/sample.fdb")"
+  "$scratch\\host64" "$(winpath "$state/sample.fdb")" "$(winpath "$root/build-win32/Tarnwick.wlx")"
 run os64 "$tw_wine64" build-win64/tw_win_ostest.exe "$scratch\\os64"
 run peers64 "$tw_wine64" build-win64/tw_win_peerstest.exe "$scratch\\peers64"
 if ((with32)); then
   run host32 "$tw_wine32" build-win32/tw_win_host.exe "$(winpath "$root/build-win32/Tarnwick.wlx")" \
-    "$scratch\\host32" "$(winpath "$state/sample.fdb")"
+    "$scratch\\host32" "$(winpath "$state/sample.fdb")" "$(winpath "$root/build-win64/Tarnwick.wlx64")"
   run os32 "$tw_wine32" build-win32/tw_win_ostest.exe "$scratch\\os32"
   run peers32 "$tw_wine32" build-win32/tw_win_peerstest.exe "$scratch\\peers32"
 else

@@ -1,7 +1,8 @@
 // A small stand-in for the file manager's Lister, run under Wine: it loads the plug-in DLL the
 // way the host does and calls its exported functions with good and with bad arguments.
 //
-//   tw_win_host.exe <path of Tarnwick.wlx64 or Tarnwick.wlx> <scratch folder> [sample database]
+//   tw_win_host.exe <path of Tarnwick.wlx64 or Tarnwick.wlx> <scratch folder> [sample database
+//                   [the plug-in DLL of the other width]]
 //
 // It links none of the plug-in's code: everything goes through LoadLibraryW/GetProcAddress.
 // Exit code 0 when every check passed; the last line of output is "N passed, N failed".
@@ -118,12 +119,30 @@ std::string WindowText(HWND wnd) {
 
 HWND g_host = nullptr;
 std::vector<std::string> g_answered;
+std::vector<std::string> g_answeredTexts;  // the static texts of each answered window
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
+  char cls[32] = "";
+  GetClassNameA(child, cls, sizeof cls);
+  if (_stricmp(cls, "Static") == 0) {
+    char text[1024] = "";
+    GetWindowTextA(child, text, sizeof text);
+    *reinterpret_cast<std::string*>(param) += text;
+  }
+  return TRUE;
+}
+
+// Whether a login dialog is answered with OK (the login tried again, as a user who typed the
+// password would) instead of Cancel.
+bool g_acceptLogins = false;
 
 BOOL CALLBACK FindCancelButton(HWND child, LPARAM param) {
   char cls[32] = "";
   GetClassNameA(child, cls, sizeof cls);
   const std::string text = WindowText(child);
-  if (_stricmp(cls, "Button") == 0 && (text == "Cancel" || text == "&Cancel")) {
+  const bool wanted = g_acceptLogins ? text == "OK" || text == "&OK"
+                                     : text == "Cancel" || text == "&Cancel";
+  if (_stricmp(cls, "Button") == 0 && wanted) {
     *reinterpret_cast<HWND*>(param) = child;
     return FALSE;
   }
@@ -134,6 +153,9 @@ void CALLBACK AnswerModalWindows(HWND, UINT, UINT_PTR, DWORD) {
   for (HWND wnd : OtherTopLevelWindows(g_host)) {
     if (!IsWindowVisible(wnd) || !IsWindowEnabled(wnd)) continue;
     g_answered.push_back(WindowText(wnd));
+    std::string texts;
+    EnumChildWindows(wnd, CollectStaticText, reinterpret_cast<LPARAM>(&texts));
+    g_answeredTexts.push_back(texts);
     HWND cancel = nullptr;
     EnumChildWindows(wnd, FindCancelButton, reinterpret_cast<LPARAM>(&cancel));
     if (cancel) {
@@ -415,6 +437,85 @@ void CheckBadFiles(HMODULE dll, HWND host, const std::u16string& scratch,
   CHECK_MSG(others.empty(), "windows left behind: " + others);
 }
 
+// --- Client libraries -------------------------------------------------------------------------
+// A copy of the plug-in in a folder of its own whose settings file turns on the embedded client
+// library: the library in the plug-in's subfolder missing, a file that is no library, and a
+// library of the other width (the other build of the plug-in itself). Each load ends with the
+// error box naming the library, no viewer and no window left.
+
+bool CopyInto(const std::u16string& from, const std::u16string& to) {
+  return CopyFileW(W(from), W(to), FALSE) != 0;
+}
+
+void CheckClientLibraries(HWND host, const std::u16string& dllPath, const std::u16string& scratch,
+                          const std::u16string& sample, const std::u16string& otherWidth) {
+  const bool wide = sizeof(void*) == 8;
+  const std::u16string folder = scratch + u"\\plugin";
+  const std::u16string embedded = folder + (wide ? u"\\EmbeddedDLL_x64" : u"\\EmbeddedDLL_x86");
+  CreateDirectoryW(W(folder), nullptr);
+  const std::u16string copy = folder + u"\\" + dllPath.substr(dllPath.find_last_of(u"\\/") + 1);
+  CHECK_MSG(CopyInto(dllPath, copy), "the plug-in cannot be copied");
+  CHECK(WriteFileBytes(folder + u"\\Tarnwick.ini",
+                       std::string("[Tarnwick]\r\nShowOpenError=1\r\n") +
+                           (wide ? "LoadEmbeddedDLL_x64=1\r\n" : "LoadEmbeddedDLL_x86=1\r\n")));
+  HMODULE dll = LoadLibraryW(W(copy));
+  CHECK_MSG(dll != nullptr, "the copy of the plug-in does not load");
+  if (!dll) return;
+  auto loadW = Find<ListLoadWFn>(dll, "ListLoadW");
+  auto setParams = Find<ListSetDefaultParamsFn>(dll, "ListSetDefaultParams");
+  if (!loadW || !setParams) return;
+  ListDefaultParamStruct dps{};
+  dps.size = sizeof dps;
+  dps.PluginInterfaceVersionLow = 50;
+  dps.PluginInterfaceVersionHi = 2;
+  setParams(&dps);
+
+  // What the plug-in's subfolder holds as its client library: nothing (the load falls back to
+  // the default library, which this machine lacks), text, or the other build of the plug-in.
+  enum class Library { None, Text, OtherWidth };
+  struct Case {
+    const char* what;
+    Library library;
+    const char* named;  // the library the message names
+  };
+  const Case cases[] = {
+      {"missing", Library::None, "gds32.dll"},
+      {"a file that is no library", Library::Text, "EmbeddedDLL_"},
+      {"a library of the other width", Library::OtherWidth, "EmbeddedDLL_"},
+  };
+  const std::u16string library = embedded + u"\\gds32.dll";
+  // The login dialog that follows the failed connect is answered with OK: the second connect
+  // fails the same way and ends with the message.
+  g_acceptLogins = true;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerModalWindows);
+  for (const Case& c : cases) {
+    if (c.library == Library::OtherWidth && otherWidth.empty()) {
+      std::printf("client library: %s: skipped: no DLL of the other width was given\n", c.what);
+      continue;
+    }
+    if (c.library != Library::None) CreateDirectoryW(W(embedded), nullptr);
+    if (c.library == Library::Text)
+      CHECK_MSG(WriteFileBytes(library, "this is not a library\r\n"), c.what);
+    if (c.library == Library::OtherWidth) CHECK_MSG(CopyInto(otherWidth, library), c.what);
+    g_answered.clear();
+    g_answeredTexts.clear();
+    std::u16string name = sample;
+    CHECK_MSG(loadW(host, W(name), 0) == nullptr, std::string(c.what) + ": a viewer came back");
+    PumpMessages();
+    CHECK_MSG(ChildWindowCount(host) == 0, std::string(c.what) + ": a window left in the host");
+    std::string said;
+    for (std::size_t i = 0; i < g_answered.size(); ++i)
+      said += "[" + g_answered[i] + ": " + g_answeredTexts[i] + "] ";
+    CHECK_MSG(said.find("Cannot load the database client library") != std::string::npos &&
+                  said.find(c.named) != std::string::npos,
+              std::string(c.what) + ": the message was: " + twcheck::Show(said));
+    std::printf("client library: %s: %s\n", c.what, said.c_str());
+  }
+  if (timer) KillTimer(nullptr, timer);
+  g_acceptLogins = false;
+  CHECK(FreeLibrary(dll));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -444,6 +545,8 @@ int main(int argc, char** argv) {
     CheckLoads(dll, g_host, scratch);
     if (argc > 3) {
       CheckBadFiles(dll, g_host, scratch, Widen(argv[3]));
+      CheckClientLibraries(g_host, dllPath, scratch, Widen(argv[3]),
+                           argc > 4 ? Widen(argv[4]) : std::u16string());
     } else {
       std::printf("bad files: skipped: no sample database given\n");
     }
