@@ -56,6 +56,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "dialogs/login.h"
@@ -68,6 +69,9 @@
 #include "settings/settings.h"
 #include "tests/win/check.h"
 #include "ui/controls.h"
+#include "ui/extctrls.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
 #include "viewer/mainform.h"
 
 namespace lister {
@@ -908,9 +912,18 @@ const String kLoginCaption = u"Tarnwick Database Login";
 const String kBoxCaption = u"Tarnwick";  // the viewer's open-error box
 constexpr int kMaxCredential = 31;
 
+// The controls of the dialog's model that the journey reads, found by their names.
+struct LoginModel {
+  ui::TPanel* Panel = nullptr;
+  ui::TBevel* Bevel = nullptr;
+  ui::TLabel* DatabaseName = nullptr;
+  ui::TEdit* UserName = nullptr;
+  ui::TEdit* Password = nullptr;
+};
+
 struct LoginWindows {
   HWND dialog = nullptr, user = nullptr, password = nullptr, ok = nullptr, cancel = nullptr;
-  dialogs::TTwkLoginDialog* model = nullptr;
+  std::optional<LoginModel> model;
 };
 
 struct LoginState {
@@ -1239,7 +1252,13 @@ LoginWindows FindLogin() {
     found.user = edits[0];
     found.password = edits[1];
   }
-  found.model = dynamic_cast<dialogs::TTwkLoginDialog*>(ui::FindControl(os::win32::FromHwnd(found.dialog)));
+  if (auto* form = dynamic_cast<ui::TCustomForm*>(ui::FindControl(os::win32::FromHwnd(found.dialog)))) {
+    auto named = [form](const char16_t* name) { return form->FindComponent(name); };
+    LoginModel m{dynamic_cast<ui::TPanel*>(named(u"Panel")), dynamic_cast<ui::TBevel*>(named(u"Bevel")),
+                 dynamic_cast<ui::TLabel*>(named(u"DatabaseName")), dynamic_cast<ui::TEdit*>(named(u"UserName")),
+                 dynamic_cast<ui::TEdit*>(named(u"Password"))};
+    if (m.Panel && m.Bevel && m.DatabaseName && m.UserName && m.Password) found.model = m;
+  }
   return found;
 }
 

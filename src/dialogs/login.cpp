@@ -7,10 +7,37 @@
 #include <memory>
 
 #include "data/zconnection.h"
+#include "ui/extctrls.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
 
 namespace dialogs {
 
 using namespace ui;
+
+namespace {
+
+class TTwkLoginDialog : public TForm {
+ public:
+  explicit TTwkLoginDialog(TComponent* Owner);
+
+  TPanel* Panel = nullptr;
+  TBevel* Bevel = nullptr;
+  TLabel* DatabaseName = nullptr;
+  TButton* OKButton = nullptr;
+  TButton* CancelButton = nullptr;
+  TPanel* Panel1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TEdit* Password = nullptr;
+  TEdit* UserName = nullptr;
+
+  // OnShow: keeps the database name inside the panel.
+  void FormShow(TObject* Sender);
+};
+
+}  // namespace
 
 // Built at the 120-DPI design sizes; EndLayout scales the whole dialog to the screen.
 TTwkLoginDialog::TTwkLoginDialog(TComponent* Owner) : TForm(Owner) {
@@ -25,42 +52,32 @@ TTwkLoginDialog::TTwkLoginDialog(TComponent* Owner) : TForm(Owner) {
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
 
-  OKButton = new TButton(this);
-  OKButton->SetName(u"OKButton");
-  OKButton->SetParent(this);
+  OKButton = NewControl<TButton>(this, u"OKButton", this);
   OKButton->SetBounds(166, 141, 93, 31);
   OKButton->SetCaption(u"&OK");
   OKButton->SetDefault(true);
   OKButton->SetModalResult(mrOk);
   OKButton->SetTabOrder(0);
 
-  CancelButton = new TButton(this);
-  CancelButton->SetName(u"CancelButton");
-  CancelButton->SetParent(this);
+  CancelButton = NewControl<TButton>(this, u"CancelButton", this);
   CancelButton->SetBounds(266, 141, 92, 31);
   CancelButton->SetCaption(u"Cancel");
   CancelButton->SetCancel(true);
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetTabOrder(1);
 
-  Panel = new TPanel(this);
-  Panel->SetName(u"Panel");
-  Panel->SetParent(this);
+  Panel = NewControl<TPanel>(this, u"Panel", this);
   Panel->SetBounds(10, 9, 348, 120);
   Panel->SetBevelInner(bvRaised);
   Panel->SetBevelOuter(bvLowered);
   Panel->SetTabOrder(2);
 
-  Label3 = new TLabel(this);
-  Label3->SetName(u"Label3");
-  Label3->SetParent(Panel);
+  Label3 = NewControl<TLabel>(this, u"Label3", Panel);
   Label3->SetCaption(u"Database:");
   Label3->SetLeft(12);
   Label3->SetTop(7);
 
-  DatabaseName = new TLabel(this);
-  DatabaseName->SetName(u"DatabaseName");
-  DatabaseName->SetParent(Panel);
+  DatabaseName = NewControl<TLabel>(this, u"DatabaseName", Panel);
   DatabaseName->SetAutoSize(false);
   DatabaseName->SetBounds(82, 7, 253, 16);
   DatabaseName->SetAnchors({akLeft, akTop, akRight});
@@ -69,44 +86,32 @@ TTwkLoginDialog::TTwkLoginDialog(TComponent* Owner) : TForm(Owner) {
   // ("C:\R&D\x.fdb" must not show as "C:\RD\x.fdb").
   DatabaseName->SetShowAccelChar(false);
 
-  Bevel = new TBevel(this);
-  Bevel->SetName(u"Bevel");
-  Bevel->SetParent(Panel);
+  Bevel = NewControl<TBevel>(this, u"Bevel", Panel);
   Bevel->SetBounds(1, 30, 347, 2);
   Bevel->SetShape(bsTopLine);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(u"Panel1");
-  Panel1->SetParent(Panel);
+  Panel1 = NewControl<TPanel>(this, u"Panel1", Panel);
   Panel1->SetBounds(2, 38, 344, 80);
   Panel1->SetAlign(alBottom);
   Panel1->SetBevelOuter(bvNone);
   Panel1->SetTabOrder(0);
 
-  Label1 = new TLabel(this);
-  Label1->SetName(u"Label1");
-  Label1->SetParent(Panel1);
+  Label1 = NewControl<TLabel>(this, u"Label1", Panel1);
   Label1->SetCaption(u"&User Name:");
   Label1->SetLeft(10);
   Label1->SetTop(10);
 
-  Label2 = new TLabel(this);
-  Label2->SetName(u"Label2");
-  Label2->SetParent(Panel1);
+  Label2 = NewControl<TLabel>(this, u"Label2", Panel1);
   Label2->SetCaption(u"&Password:");
   Label2->SetLeft(10);
   Label2->SetTop(44);
 
-  UserName = new TEdit(this);
-  UserName->SetName(u"UserName");
-  UserName->SetParent(Panel1);
+  UserName = NewControl<TEdit>(this, u"UserName", Panel1);
   UserName->SetBounds(124, 6, 209, 25);
   UserName->SetMaxLength(31);
   UserName->SetTabOrder(0);
 
-  Password = new TEdit(this);
-  Password->SetName(u"Password");
-  Password->SetParent(Panel1);
+  Password = NewControl<TEdit>(this, u"Password", Panel1);
   Password->SetBounds(124, 41, 209, 25);
   Password->SetMaxLength(31);
   Password->SetPasswordChar(u'*');
@@ -114,13 +119,13 @@ TTwkLoginDialog::TTwkLoginDialog(TComponent* Owner) : TForm(Owner) {
 
   // Entering a field selects its text, so that what the user types replaces the preset (the
   // built-in password, say) instead of mixing with it.
-  UserName->OnEnter = [this](TObject*) { UserName->SelectAll(); };
-  Password->OnEnter = [this](TObject*) { Password->SelectAll(); };
+  UserName->OnEnter = Connect([this](TObject*) { UserName->SelectAll(); });
+  Password->OnEnter = Connect([this](TObject*) { Password->SelectAll(); });
 
   Label1->SetFocusControl(UserName);
   Label2->SetFocusControl(Password);
   SetActiveControl(Password);
-  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  OnShow = Connect(&TTwkLoginDialog::FormShow);
   EndLayout();
 }
 

@@ -2,33 +2,11 @@
 // with its login prompt on, and the routine that shows it.
 #pragma once
 
-#include "ui/extctrls.h"
-#include "ui/forms.h"
-#include "ui/stdctrls.h"
+#include "ui/sysutils.h"
 
 namespace dialogs {
 
 using ui::String;
-
-class TTwkLoginDialog : public ui::TForm {
- public:
-  explicit TTwkLoginDialog(ui::TComponent* Owner);
-
-  ui::TPanel* Panel = nullptr;
-  ui::TBevel* Bevel = nullptr;
-  ui::TLabel* DatabaseName = nullptr;
-  ui::TButton* OKButton = nullptr;
-  ui::TButton* CancelButton = nullptr;
-  ui::TPanel* Panel1 = nullptr;
-  ui::TLabel* Label1 = nullptr;
-  ui::TLabel* Label2 = nullptr;
-  ui::TLabel* Label3 = nullptr;
-  ui::TEdit* Password = nullptr;
-  ui::TEdit* UserName = nullptr;
-
-  // OnShow: keeps the database name inside the panel.
-  void FormShow(ui::TObject* Sender);
-};
 
 // Asks for a user name and a password to open `DatabaseName`. True when the user confirmed with
 // OK: then `UserName` and `Password` hold what the two fields held. False otherwise, and both

@@ -12,7 +12,18 @@ void TObject::Free() {
 void TObject::RunBeforeDestruction() {
   if (beforeDestructionStarted_) return;
   beforeDestructionStarted_ = true;
+  // The whole object still stands while BeforeDestruction runs (a form's OnDestroy is one of
+  // its handlers); the destructors come next.
+  struct Drop {
+    TObject* object;
+    ~Drop() { object->DropConnections(); }
+  } drop{this};
   BeforeDestruction();
+}
+
+const std::shared_ptr<bool>& TObject::ConnectionsLive() {
+  if (!connectionsLive_) connectionsLive_ = std::make_shared<bool>(!beforeDestructionStarted_);
+  return connectionsLive_;
 }
 
 TComponent::TComponent(TComponent* owner) {
@@ -21,6 +32,7 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   destroying_ = true;
+  DropConnections();
   // Free owned components last-created first, as their creation order may have built
   // references from later components to earlier ones.
   while (!components_.empty()) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ui/sysutils.h"
@@ -26,8 +29,18 @@ class TObject {
   void RunBeforeDestruction();
   bool BeforeDestructionStarted() const { return beforeDestructionStarted_; }
 
+  // True while handlers bound to this object (TComponent::Connect) may run; shared with them,
+  // so that they can ask after the object is gone. Made on first use.
+  const std::shared_ptr<bool>& ConnectionsLive();
+  // Drops the handlers bound to this object: from now on they do nothing. Runs right after
+  // BeforeDestruction.
+  void DropConnections() {
+    if (connectionsLive_) *connectionsLive_ = false;
+  }
+
  private:
   bool beforeDestructionStarted_ = false;
+  std::shared_ptr<bool> connectionsLive_;
 };
 
 // A deleter for smart pointers to components: Free instead of delete.
@@ -100,6 +113,30 @@ class TComponent : public TObject {
   // True once its freeing has begun (BeforeDestruction or the destructor runs).
   bool Destroying() const { return destroying_ || BeforeDestructionStarted(); }
 
+  // A handler bound to this component, for an event of any component (its own included):
+  //   lbxTables->OnClick = Connect(&TfmMain::lbxTablesClick);
+  //   Password->OnEnter = Connect([this](TObject*) { Password->SelectAll(); });
+  // The connection is dropped when this component is freed: once its BeforeDestruction has run
+  // (Free, or the owner freeing it), the handler does nothing, so the components that outlive
+  // it or go after it (its own children, freed after its destructor ran) never call back into
+  // it, and no destructor has to unhook what it connected. A component deleted without Free
+  // drops its connections when its destructor calls MarkDestroying, or at the latest in
+  // ~TComponent.
+  template <class C, class... A>
+  std::function<void(A...)> Connect(void (C::*method)(A...)) {
+    static_assert(std::is_base_of_v<TComponent, C>, "a method of this component's class");
+    C* self = static_cast<C*>(this);
+    return [live = ConnectionsLive(), self, method](A... args) {
+      if (*live) (self->*method)(std::forward<A>(args)...);
+    };
+  }
+  template <class F>
+  auto Connect(F handler) {
+    return [live = ConnectionsLive(), handler = std::move(handler)](auto&&... args) {
+      if (*live) handler(std::forward<decltype(args)>(args)...);
+    };
+  }
+
  protected:
   // Called on every component of the owner when a component is inserted or removed, so that
   // references to a component that goes away can be dropped.
@@ -107,7 +144,10 @@ class TComponent : public TObject {
   virtual void Notification(TComponent* component, TOperation operation);
   // Set at the start of the destructor of the most derived class that cares; the base sets it
   // too before freeing its owned components.
-  void MarkDestroying() { destroying_ = true; }
+  void MarkDestroying() {
+    destroying_ = true;
+    DropConnections();
+  }
 
  private:
   TComponent* owner_ = nullptr;
@@ -160,5 +200,15 @@ class TStrings : public TObject {
 };
 
 class TStringList : public TStrings {};
+
+// Creates a component of class T owned by `owner` and names it; further arguments go to T's
+// constructor after the owner:
+//   ZQuery1 = NewComponent<data::TZQuery>(this, u"ZQuery1");
+template <class T, class... A>
+T* NewComponent(TComponent* owner, const String& name, A&&... args) {
+  T* component = new T(owner, std::forward<A>(args)...);
+  component->SetName(name);
+  return component;
+}
 
 }  // namespace ui

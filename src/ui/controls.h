@@ -478,6 +478,17 @@ class TCustomControl : public TWinControl {
   TCanvas canvas_;
 };
 
+// Creates a control of class T owned by `owner`, names it and places it in `parent`; further
+// arguments go to T's constructor after the owner. The rest is set as usual:
+//   panInfo = NewControl<TPanel>(this, u"panInfo", ScrollBox1);
+//   panInfo->SetAlign(alBottom);
+template <class T, class... A>
+T* NewControl(TComponent* owner, const String& name, TWinControl* parent, A&&... args) {
+  T* control = NewComponent<T>(owner, name, std::forward<A>(args)...);
+  control->SetParent(parent);
+  return control;
+}
+
 // The window control whose window is `wnd`, or nullptr.
 TWinControl* FindControl(os::Handle wnd);
 // The form that a control stands on (the topmost form among its parents), or nullptr.

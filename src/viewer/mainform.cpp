@@ -32,7 +32,7 @@ TfmMain::TfmMain(os::Handle ParentWnd, const String& FileName, std::uintptr_t& H
     SLTablesList = new TStringList();
     auto* editor = DBGrid->SearchPanelControl().FindEditor();
     FSearchPanelStdUpdateModified = editor->OnUpdateModified;
-    editor->OnUpdateModified = [this](TObject* s) { SearchPanelUpdateModified(s); };
+    editor->OnUpdateModified = Connect(&TfmMain::SearchPanelUpdateModified);
     ApplySettings(SetupData);
     if (LoadFile(FileName)) HandleResult = Handle();
   } catch (...) {
@@ -41,28 +41,11 @@ TfmMain::TfmMain(os::Handle ParentWnd, const String& FileName, std::uintptr_t& H
   DoCreate();
 }
 
+// The components go after this object's own fields; the handlers connected to it were dropped
+// when its freeing began (here at the latest, for a form deleted without Free), so none of them
+// calls back into it.
 TfmMain::~TfmMain() {
-  // The components go after this object's own fields: nothing may call back into it then.
-  if (ApplicationEvents1) ApplicationEvents1->OnException = nullptr;
-  OnKeyDown = nullptr;
-  if (Label1) {
-    Label1->OnClick = nullptr;
-    Label1->OnMouseEnter = Label1->OnMouseLeave = nullptr;
-  }
-  if (PopupMenu1) PopupMenu1->OnPopup = nullptr;
-  if (edQuery) edQuery->OnKeyPress = nullptr;
-  if (ZQuery1) ZQuery1->AfterOpen = nullptr;
-  if (DBGrid) {
-    DBGrid->OnAdvDrawDataCell = nullptr;
-    DBGrid->OnKeyDown = nullptr;
-    DBGrid->OnKeyPress = nullptr;
-    DBGrid->OnDblClick = nullptr;
-    DBGrid->SearchPanelControl().FindEditor()->OnUpdateModified = nullptr;
-    DBGrid->OnApplyFilter = nullptr;
-    DBGrid->OnCellMouseClick = nullptr;
-    DBGrid->OnFillSTFilterListValues = nullptr;
-    DBGrid->OnSortMarkingChanged = nullptr;
-  }
+  MarkDestroying();
   if (SLTablesList) {  // FormDestroy did not get that far
     SLTablesList->Free();
     SLTablesList = nullptr;
@@ -78,22 +61,18 @@ void TfmMain::BuildLayout() {
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
   SetKeyPreview(true);
-  OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+  OnKeyDown = Connect(&TfmMain::FormKeyDown);
   SetClientWidth(701);
   SetClientHeight(446);
 
-  ScrollBox1 = new TScrollBox(this);
-  ScrollBox1->SetName(u"ScrollBox1");
-  ScrollBox1->SetParent(this);
+  ScrollBox1 = NewControl<TScrollBox>(this, u"ScrollBox1", this);
   ScrollBox1->SetBounds(0, 0, 701, 446);
   ScrollBox1->SetAlign(alClient);
   ScrollBox1->SetBorderStyle(bsNone);
   ScrollBox1->AutoScroll = false;
   ScrollBox1->SetColor(clBtnFace);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(u"Panel1");
-  Panel1->SetParent(ScrollBox1);
+  Panel1 = NewControl<TPanel>(this, u"Panel1", ScrollBox1);
   Panel1->SetBounds(3, 12, 695, 25);
   Panel1->SetAlign(alTop);
   Panel1->SetBevelOuter(bvNone);
@@ -102,58 +81,46 @@ void TfmMain::BuildLayout() {
   Panel1->SetAutoSize(true);
   Panel1->SetTabOrder(0);
 
-  Label1 = new TLabel(this);
-  Label1->SetName(u"Label1");
-  Label1->SetParent(Panel1);
+  Label1 = NewControl<TLabel>(this, u"Label1", Panel1);
   Label1->SetCaption(u"Table:");
   Label1->SetAlignment(taRightJustify);
   Label1->SetLeft(49);
   Label1->SetTop(4);
   Label1->SetCursor(crHandPoint);
-  Label1->OnClick = [this](TObject* s) { Label1Click(s); };
-  Label1->OnMouseEnter = [this](TObject* s) { Label1MouseEnter(s); };
-  Label1->OnMouseLeave = [this](TObject* s) { Label1MouseLeave(s); };
+  Label1->OnClick = Connect(&TfmMain::Label1Click);
+  Label1->OnMouseEnter = Connect(&TfmMain::Label1MouseEnter);
+  Label1->OnMouseLeave = Connect(&TfmMain::Label1MouseLeave);
 
-  comboTables = new viewer::TComboBox(this);
-  comboTables->SetName(u"comboTables");
-  comboTables->SetParent(Panel1);
+  comboTables = NewControl<viewer::TComboBox>(this, u"comboTables", Panel1);
   comboTables->SetBounds(94, 0, 190, 25);
   comboTables->SetStyle(csDropDownList);
   comboTables->SetDropDownCount(20);
   comboTables->SetTabOrder(0);
-  comboTables->OnChange = [this](TObject* s) { comboTablesChange(s); };
+  comboTables->OnChange = Connect(&TfmMain::comboTablesChange);
 
-  btQuery = new TButton(this);
-  btQuery->SetName(u"btQuery");
-  btQuery->SetParent(Panel1);
+  btQuery = NewControl<TButton>(this, u"btQuery", Panel1);
   btQuery->SetBounds(303, 0, 66, 25);
   btQuery->SetCaption(u"Query");
   btQuery->SetDoubleBuffered(true);
   btQuery->SetTabOrder(1);
-  btQuery->OnClick = [this](TObject* s) { btQueryClick(s); };
+  btQuery->OnClick = Connect(&TfmMain::btQueryClick);
 
-  edQuery = new TEdit(this);
-  edQuery->SetName(u"edQuery");
-  edQuery->SetParent(Panel1);
+  edQuery = NewControl<TEdit>(this, u"edQuery", Panel1);
   edQuery->SetBounds(377, 0, 309, 25);
   edQuery->SetAnchors({akLeft, akTop, akRight});
   edQuery->SetText(u"select");
   edQuery->SetTabOrder(2);
-  edQuery->OnKeyPress = [this](TObject* s, char16_t& key) { edQueryKeyPress(s, key); };
+  edQuery->OnKeyPress = Connect(&TfmMain::edQueryKeyPress);
 
-  lbxTables = new TListBox(this);
-  lbxTables->SetName(u"lbxTables");
-  lbxTables->SetParent(ScrollBox1);
+  lbxTables = NewControl<TListBox>(this, u"lbxTables", ScrollBox1);
   lbxTables->SetBounds(0, 52, 169, 367);
   lbxTables->SetAlign(alLeft);
   lbxTables->SetItemHeight(17);
   lbxTables->SetVisible(false);
   lbxTables->SetTabOrder(1);
-  lbxTables->OnClick = [this](TObject* s) { lbxTablesClick(s); };
+  lbxTables->OnClick = Connect(&TfmMain::lbxTablesClick);
 
-  DBGrid = new TDBGridEh(this);
-  DBGrid->SetName(u"DBGrid");
-  DBGrid->SetParent(ScrollBox1);
+  DBGrid = NewControl<TDBGridEh>(this, u"DBGrid", ScrollBox1);
   DBGrid->SetBounds(169, 52, 532, 367);
   DBGrid->SetAlign(alClient);
   DBGrid->ReadOnly = true;
@@ -179,32 +146,16 @@ void TfmMain::BuildLayout() {
   DBGrid->RowSizingAllowed = true;
   DBGrid->Border.ExtendedDraw = false;
   DBGrid->SetTabOrder(2);
-  DBGrid->OnAdvDrawDataCell = [this](grid::TCustomDBGridEh* sender, grid::TGridCoord cell,
-                                     grid::TGridCoord areaCell, grid::TColumnEh* column,
-                                     const TRect& rect, grid::TColCellParamsEh& params,
-                                     bool& processed) {
-    DBGridAdvDrawDataCell(sender, cell, areaCell, column, rect, params, processed);
-  };
-  DBGrid->OnApplyFilter = [this](TObject* s) { DBGridApplyFilter(s); };
-  DBGrid->OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) {
-    DBGridKeyDown(s, key, shift);
-  };
-  DBGrid->OnKeyPress = [this](TObject* s, char16_t& key) { DBGridKeyPress(s, key); };
-  DBGrid->OnDblClick = [this](TObject* s) { DBGridDblClick(s); };
-  DBGrid->OnCellMouseClick = [this](grid::TCustomDBGridEh* g, grid::TGridCoord cell,
-                                    TMouseButton button, TShiftState shift, int x, int y,
-                                    bool& processed) {
-    DBGridCellMouseClick(g, cell, button, shift, x, y, processed);
-  };
-  DBGrid->OnFillSTFilterListValues = [this](grid::TCustomDBGridEh* g, grid::TColumnEh* column,
-                                            TStrings& items, bool& processed) {
-    DBGridFillSTFilterListValues(g, column, items, processed);
-  };
-  DBGrid->OnSortMarkingChanged = [this](TObject* s) { DBGridSortMarkingChanged(s); };
+  DBGrid->OnAdvDrawDataCell = Connect(&TfmMain::DBGridAdvDrawDataCell);
+  DBGrid->OnApplyFilter = Connect(&TfmMain::DBGridApplyFilter);
+  DBGrid->OnKeyDown = Connect(&TfmMain::DBGridKeyDown);
+  DBGrid->OnKeyPress = Connect(&TfmMain::DBGridKeyPress);
+  DBGrid->OnDblClick = Connect(&TfmMain::DBGridDblClick);
+  DBGrid->OnCellMouseClick = Connect(&TfmMain::DBGridCellMouseClick);
+  DBGrid->OnFillSTFilterListValues = Connect(&TfmMain::DBGridFillSTFilterListValues);
+  DBGrid->OnSortMarkingChanged = Connect(&TfmMain::DBGridSortMarkingChanged);
 
-  panInfo = new TPanel(this);
-  panInfo->SetName(u"panInfo");
-  panInfo->SetParent(ScrollBox1);
+  panInfo = NewControl<TPanel>(this, u"panInfo", ScrollBox1);
   panInfo->SetBounds(4, 424, 697, 17);
   panInfo->SetAlign(alBottom);
   panInfo->SetAlignment(taLeftJustify);
@@ -215,23 +166,18 @@ void TfmMain::BuildLayout() {
   panInfo->SetTabOrder(3);
 
   // Components without a window.
-  ApplicationEvents1 = new TApplicationEvents(this);
-  ApplicationEvents1->SetName(u"ApplicationEvents1");
-  ApplicationEvents1->OnException = [this](TObject* s, const Exception& e) {
-    ApplicationEvents1Exception(s, e);
-  };
+  ApplicationEvents1 = NewComponent<TApplicationEvents>(this, u"ApplicationEvents1");
+  ApplicationEvents1->OnException = Connect(&TfmMain::ApplicationEvents1Exception);
 
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName(u"PopupMenu1");
-  PopupMenu1->OnPopup = [this](TObject* s) { PopupMenu1Popup(s); };
+  PopupMenu1 = NewComponent<TPopupMenu>(this, u"PopupMenu1");
+  PopupMenu1->OnPopup = Connect(&TfmMain::PopupMenu1Popup);
   DBGrid->SetPopupMenu(PopupMenu1);
   panInfo->SetPopupMenu(PopupMenu1);
   auto menuItem = [this](TMenuItem*& item, const char16_t* name, const char16_t* caption,
                          void (TfmMain::*click)(TObject*)) {
-    item = new TMenuItem(this);
-    item->SetName(name);
+    item = NewComponent<TMenuItem>(this, name);
     item->SetCaption(caption);
-    if (click) item->OnClick = [this, click](TObject* s) { (this->*click)(s); };
+    if (click) item->OnClick = Connect(click);
     PopupMenu1->Items()->Add(item);
   };
   menuItem(mnFilterCancel, u"mnFilterCancel", u"- Cancel Dataset Filter -",
@@ -264,15 +210,13 @@ void TfmMain::BuildLayout() {
   // Shown only once the menu has been opened on a control.
   mnClose->SetVisible(false);
 
-  SD = new TSaveDialog(this);
-  SD->SetName(u"SD");
+  SD = NewComponent<TSaveDialog>(this, u"SD");
   SD->DefaultExt = u"csv";
   SD->Options = {ofOverwritePrompt, ofHideReadOnly, ofEnableSizing};
 
   // The login tried first comes from the settings; the form's own values are the defaults.
   const settings::TSetupData defaults = settings::SetDefaultSettings();
-  ZConnection1 = new data::TZConnection(this);
-  ZConnection1->SetName(u"ZConnection1");
+  ZConnection1 = NewComponent<data::TZConnection>(this, u"ZConnection1");
   ZConnection1->SetProtocol(u"interbase");
   ZConnection1->SetHostName(u"localhost");
   ZConnection1->SetPort(0);
@@ -280,19 +224,17 @@ void TfmMain::BuildLayout() {
   ZConnection1->SetUser(defaults.User);
   ZConnection1->SetPassword(defaults.Password);
 
-  ZQuery1 = new data::TZQuery(this);
-  ZQuery1->SetName(u"ZQuery1");
+  ZQuery1 = NewComponent<data::TZQuery>(this, u"ZQuery1");
   ZQuery1->SetConnection(ZConnection1);
-  ZQuery1->AfterOpen = [this](data::TDataSet* ds) { ZQuery1AfterOpen(ds); };
+  ZQuery1->AfterOpen = Connect(&TfmMain::ZQuery1AfterOpen);
 
-  DataSource1 = new data::TDataSource(this);
-  DataSource1->SetName(u"DataSource1");
+  DataSource1 = NewComponent<data::TDataSource>(this, u"DataSource1");
   DataSource1->SetDataSet(ZQuery1);
   DBGrid->SetDataSource(DataSource1);
 
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnCreate = Connect(&TfmMain::FormCreate);
+  OnShow = Connect(&TfmMain::FormShow);
+  OnDestroy = Connect(&TfmMain::FormDestroy);
   EndLayout();
 }
 

@@ -13,8 +13,6 @@ namespace {
 
 using namespace ui;
 
-using DialogPtr = std::unique_ptr<TTwkLoginDialog, TObjectDeleter>;
-
 std::string Box(const TControl* c) {
   return std::to_string(c->Left()) + "," + std::to_string(c->Top()) + " " + std::to_string(c->Width()) + "x" +
          std::to_string(c->Height());
@@ -30,104 +28,121 @@ std::string ParentName(const TControl* c) {
   return c->Parent() ? U8(c->Parent()->Name()) : std::string("(none)");
 }
 
-void ExpectLayout(TTwkLoginDialog* d, const std::vector<Placed>& expected) {
+void ExpectLayout(const LoginForm* d, const std::vector<Placed>& expected) {
   for (const Placed& p : expected) {
-    auto* c = dynamic_cast<TControl*>(d->FindComponent(W(p.name)));
+    auto* c = dynamic_cast<TControl*>(d->form->FindComponent(W(p.name)));
     ASSERT_NE(c, nullptr) << p.name;
     EXPECT_EQ(ParentName(c), p.parent) << p.name;
     EXPECT_EQ(Box(c), p.box) << p.name;
   }
 }
 
-class LoginLayout : public LoginDialogTest {};
+class LoginLayout : public LoginDialogTest {
+ protected:
+  // Shows the dialog as the data layer does (a user name preset, so the password field is the
+  // active control) and runs `look` while it is up.
+  void WhileUp(std::function<void(LoginForm*)> look) {
+    int shown = 0;
+    Answer([&](LoginForm* d) {
+      ++shown;
+      look(d);
+      return mrCancel;
+    });
+    String user = u"SYSDBA", password = u"pw";
+    dialogs::ShowLoginDialog(u"", user, password);
+    EXPECT_EQ(shown, 1);
+  }
+};
 
 TEST_F(LoginLayout, ControlsStandWhereTheDesignPutsThemAt120Dpi) {
-  DialogPtr d(new TTwkLoginDialog(nullptr));
-  EXPECT_EQ(U8(d->Name()), "TwkLoginDialog");
-  EXPECT_EQ(U8(d->Caption()), "Tarnwick Database Login");
-  EXPECT_EQ(d->BorderStyle(), bsDialog);
-  EXPECT_EQ(d->Position(), poScreenCenter);
-  EXPECT_EQ(d->ClientWidth(), 367);
-  EXPECT_EQ(d->ClientHeight(), 181);
-  EXPECT_EQ(d->Color(), clBtnFace);
-  EXPECT_EQ(U8(d->Font().Name()), "Tahoma");
-  EXPECT_EQ(d->Font().Height(), -14);
-  EXPECT_EQ(d->ActiveControl(), d->Password);
-  ExpectLayout(d.get(), {
-                            {"OKButton", "TwkLoginDialog", "166,141 93x31"},
-                            {"CancelButton", "TwkLoginDialog", "266,141 92x31"},
-                            {"Panel", "TwkLoginDialog", "10,9 348x120"},
-                            {"Label3", "Panel", "12,7 63x17"},  // "Database:", 9 characters of 7 pixels
-                            {"DatabaseName", "Panel", "82,7 253x16"},
-                            {"Bevel", "Panel", "1,30 347x2"},
-                            {"Panel1", "Panel", "2,38 344x80"},  // the bottom of the panel, inside its bevels
-                            {"Label1", "Panel1", "10,10 70x17"},
-                            {"Label2", "Panel1", "10,44 63x17"},
-                            {"UserName", "Panel1", "124,6 209x25"},
-                            {"Password", "Panel1", "124,41 209x25"},
-                        });
+  WhileUp([](LoginForm* d) {
+    EXPECT_EQ(U8(d->form->Name()), "TwkLoginDialog");
+    EXPECT_EQ(U8(d->form->Caption()), "Tarnwick Database Login");
+    EXPECT_EQ(d->form->BorderStyle(), bsDialog);
+    EXPECT_EQ(d->form->Position(), poScreenCenter);
+    EXPECT_EQ(d->form->ClientWidth(), 367);
+    EXPECT_EQ(d->form->ClientHeight(), 181);
+    EXPECT_EQ(d->form->Color(), clBtnFace);
+    EXPECT_EQ(U8(d->form->Font().Name()), "Tahoma");
+    EXPECT_EQ(d->form->Font().Height(), -14);
+    EXPECT_EQ(d->form->ActiveControl(), d->Password);
+    ExpectLayout(d, {
+                              {"OKButton", "TwkLoginDialog", "166,141 93x31"},
+                              {"CancelButton", "TwkLoginDialog", "266,141 92x31"},
+                              {"Panel", "TwkLoginDialog", "10,9 348x120"},
+                              {"Label3", "Panel", "12,7 63x17"},  // "Database:", 9 characters of 7 pixels
+                              {"DatabaseName", "Panel", "82,7 253x16"},
+                              {"Bevel", "Panel", "1,30 347x2"},
+                              {"Panel1", "Panel", "2,38 344x80"},  // the bottom of the panel, inside its bevels
+                              {"Label1", "Panel1", "10,10 70x17"},
+                              {"Label2", "Panel1", "10,44 63x17"},
+                              {"UserName", "Panel1", "124,6 209x25"},
+                              {"Password", "Panel1", "124,41 209x25"},
+                          });
 
-  EXPECT_EQ(U8(d->OKButton->Caption()), "&OK");
-  EXPECT_TRUE(d->OKButton->Default());
-  EXPECT_FALSE(d->OKButton->Cancel());
-  EXPECT_EQ(d->OKButton->ModalResult(), mrOk);
-  EXPECT_EQ(U8(d->CancelButton->Caption()), "Cancel");
-  EXPECT_FALSE(d->CancelButton->Default());
-  EXPECT_TRUE(d->CancelButton->Cancel());
-  EXPECT_EQ(d->CancelButton->ModalResult(), mrCancel);
-  EXPECT_EQ(d->OKButton->TabOrder(), 0);
-  EXPECT_EQ(d->CancelButton->TabOrder(), 1);
-  EXPECT_EQ(d->Panel->TabOrder(), 2);
-  EXPECT_EQ(d->Panel1->TabOrder(), 0);
-  EXPECT_EQ(d->UserName->TabOrder(), 0);
-  EXPECT_EQ(d->Password->TabOrder(), 1);
+    EXPECT_EQ(U8(d->OKButton->Caption()), "&OK");
+    EXPECT_TRUE(d->OKButton->Default());
+    EXPECT_FALSE(d->OKButton->Cancel());
+    EXPECT_EQ(d->OKButton->ModalResult(), mrOk);
+    EXPECT_EQ(U8(d->CancelButton->Caption()), "Cancel");
+    EXPECT_FALSE(d->CancelButton->Default());
+    EXPECT_TRUE(d->CancelButton->Cancel());
+    EXPECT_EQ(d->CancelButton->ModalResult(), mrCancel);
+    EXPECT_EQ(d->OKButton->TabOrder(), 0);
+    EXPECT_EQ(d->CancelButton->TabOrder(), 1);
+    EXPECT_EQ(d->Panel->TabOrder(), 2);
+    EXPECT_EQ(d->Panel1->TabOrder(), 0);
+    EXPECT_EQ(d->UserName->TabOrder(), 0);
+    EXPECT_EQ(d->Password->TabOrder(), 1);
 
-  EXPECT_EQ(d->Panel->BevelInner(), bvRaised);
-  EXPECT_EQ(d->Panel->BevelOuter(), bvLowered);
-  EXPECT_EQ(d->Panel1->Align(), alBottom);
-  EXPECT_EQ(d->Panel1->BevelInner(), bvNone);
-  EXPECT_EQ(d->Panel1->BevelOuter(), bvNone);
-  EXPECT_EQ(d->Bevel->Shape(), bsTopLine);
+    EXPECT_EQ(d->Panel->BevelInner(), bvRaised);
+    EXPECT_EQ(d->Panel->BevelOuter(), bvLowered);
+    EXPECT_EQ(d->Panel1->Align(), alBottom);
+    EXPECT_EQ(d->Panel1->BevelInner(), bvNone);
+    EXPECT_EQ(d->Panel1->BevelOuter(), bvNone);
+    EXPECT_EQ(d->Bevel->Shape(), bsTopLine);
 
-  EXPECT_EQ(U8(d->Label3->Caption()), "Database:");
-  EXPECT_EQ(U8(d->Label1->Caption()), "&User Name:");
-  EXPECT_EQ(d->Label1->FocusControl(), d->UserName);
-  EXPECT_EQ(U8(d->Label2->Caption()), "&Password:");
-  EXPECT_EQ(d->Label2->FocusControl(), d->Password);
-  EXPECT_EQ(U8(d->DatabaseName->Caption()), "");
-  EXPECT_FALSE(d->DatabaseName->AutoSize());
-  EXPECT_EQ(d->DatabaseName->Anchors(), (TAnchors{akLeft, akTop, akRight}));
-  EXPECT_EQ(d->DatabaseName->EllipsisPosition(), epPathEllipsis);
+    EXPECT_EQ(U8(d->Label3->Caption()), "Database:");
+    EXPECT_EQ(U8(d->Label1->Caption()), "&User Name:");
+    EXPECT_EQ(d->Label1->FocusControl(), d->UserName);
+    EXPECT_EQ(U8(d->Label2->Caption()), "&Password:");
+    EXPECT_EQ(d->Label2->FocusControl(), d->Password);
+    EXPECT_EQ(U8(d->DatabaseName->Caption()), "");
+    EXPECT_FALSE(d->DatabaseName->AutoSize());
+    EXPECT_EQ(d->DatabaseName->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+    EXPECT_EQ(d->DatabaseName->EllipsisPosition(), epPathEllipsis);
 
-  EXPECT_EQ(d->UserName->MaxLength(), 31);
-  EXPECT_EQ(d->UserName->PasswordChar(), 0);
-  EXPECT_EQ(d->Password->MaxLength(), 31);
-  EXPECT_EQ(d->Password->PasswordChar(), u'*');
+    EXPECT_EQ(d->UserName->MaxLength(), 31);
+    EXPECT_EQ(d->UserName->PasswordChar(), 0);
+    EXPECT_EQ(d->Password->MaxLength(), 31);
+    EXPECT_EQ(d->Password->PasswordChar(), u'*');
+  });
 }
 
 TEST_F(LoginLayout, ScaledToA96DpiScreen) {
   os::sim::SetScreenDpi(96);
-  DialogPtr d(new TTwkLoginDialog(nullptr));
-  EXPECT_EQ(d->ClientWidth(), 294);
-  EXPECT_EQ(d->ClientHeight(), 145);
-  EXPECT_EQ(d->Font().Height(), -11);
-  EXPECT_EQ(d->UserName->Font().Height(), -11);
-  // Every edge scaled by 96/120, rounded; labels and edits size themselves to the smaller font
-  // (6-pixel characters, 13-pixel lines, an edit 8 pixels more); Panel1 sits at the bottom of
-  // the scaled panel again.
-  ExpectLayout(d.get(), {
-                            {"OKButton", "TwkLoginDialog", "133,113 74x25"},
-                            {"CancelButton", "TwkLoginDialog", "213,113 73x25"},
-                            {"Panel", "TwkLoginDialog", "8,7 278x96"},
-                            {"Label3", "Panel", "10,6 54x13"},
-                            {"DatabaseName", "Panel", "66,6 202x12"},
-                            {"Bevel", "Panel", "1,24 277x2"},
-                            {"Panel1", "Panel", "2,30 274x64"},
-                            {"Label1", "Panel1", "8,8 60x13"},
-                            {"Label2", "Panel1", "8,35 54x13"},
-                            {"UserName", "Panel1", "99,5 167x21"},
-                            {"Password", "Panel1", "99,33 167x21"},
-                        });
+  WhileUp([](LoginForm* d) {
+    EXPECT_EQ(d->form->ClientWidth(), 294);
+    EXPECT_EQ(d->form->ClientHeight(), 145);
+    EXPECT_EQ(d->form->Font().Height(), -11);
+    EXPECT_EQ(d->UserName->Font().Height(), -11);
+    // Every edge scaled by 96/120, rounded; labels and edits size themselves to the smaller font
+    // (6-pixel characters, 13-pixel lines, an edit 8 pixels more); Panel1 sits at the bottom of
+    // the scaled panel again.
+    ExpectLayout(d, {
+                              {"OKButton", "TwkLoginDialog", "133,113 74x25"},
+                              {"CancelButton", "TwkLoginDialog", "213,113 73x25"},
+                              {"Panel", "TwkLoginDialog", "8,7 278x96"},
+                              {"Label3", "Panel", "10,6 54x13"},
+                              {"DatabaseName", "Panel", "66,6 202x12"},
+                              {"Bevel", "Panel", "1,24 277x2"},
+                              {"Panel1", "Panel", "2,30 274x64"},
+                              {"Label1", "Panel1", "8,8 60x13"},
+                              {"Label2", "Panel1", "8,35 54x13"},
+                              {"UserName", "Panel1", "99,5 167x21"},
+                              {"Password", "Panel1", "99,33 167x21"},
+                          });
+  });
 }
 
 TEST_F(LoginLayout, ShownCentredOnTheScreenWithItsCaption) {
@@ -140,7 +155,7 @@ TEST_F(LoginLayout, ShownCentredOnTheScreenWithItsCaption) {
     os::sim::SetScreenSize(c.width, c.height);
     os::sim::SetScreenDpi(c.dpi);
     os::sim::WindowState form;
-    Answer([&](TTwkLoginDialog* d) {
+    Answer([&](LoginForm* d) {
       form = os::sim::State(d->Handle());
       return mrCancel;
     });
@@ -156,7 +171,7 @@ TEST_F(LoginLayout, ShownCentredOnTheScreenWithItsCaption) {
 
 TEST_F(LoginLayout, TabVisitsTheFieldsThenTheButtons) {
   std::vector<std::string> visited;
-  Answer([&](TTwkLoginDialog* d) {
+  Answer([&](LoginForm* d) {
     for (int i = 0; i < 4; ++i) {
       os::sim::PressKey(os::vkTab);
       visited.push_back(FocusName(d));
@@ -176,7 +191,7 @@ TEST_F(LoginLayout, TabVisitsTheFieldsThenTheButtons) {
 struct AnswerCase {
   const char* name;
   String user, password;  // presets
-  std::function<int(TTwkLoginDialog*)> act;
+  std::function<int(LoginForm*)> act;
   std::string focus;  // where the focus was when the dialog came up
   bool result;
   String userAfter, passwordAfter;
@@ -186,7 +201,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
   using namespace os::sim;
   const AnswerCase cases[] = {
       {"empty presets: user name, Tab, password, Enter", u"", u"",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          TypeText(u"alice");
          PressKey(os::vkTab);
          TypeText(u"s3cret");
@@ -195,21 +210,21 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
        },
        "UserName", true, u"alice", u"s3cret"},
       {"Enter in the user name field confirms", u"", u"old",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          TypeText(u"bob");
          PressKey(os::vkReturn);
          return 0;
        },
        "UserName", true, u"bob", u"old"},
       {"typing replaces the preset password; Enter", u"SYSDBA", u"plumcider",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          TypeText(u"right");
          PressKey(os::vkReturn);
          return 0;
        },
        "Password", true, u"SYSDBA", u"right"},
       {"Alt+U and Alt+P reach the fields, Alt+O confirms", u"SYSDBA", u"plumcider",
-       [](TTwkLoginDialog* d) {
+       [](LoginForm* d) {
          PressKey('U', os::kAlt);
          EXPECT_EQ(FocusName(d), "UserName");
          TypeText(u"carol");
@@ -221,7 +236,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
        },
        "Password", true, u"carol", u"pw"},
       {"both fields emptied, OK clicked", u"SYSDBA", u"plumcider",
-       [](TTwkLoginDialog* d) {
+       [](LoginForm* d) {
          PressKey(os::vkBack);  // the selected preset goes
          PressKey(os::vkTab, os::kShift);
          PressKey(os::vkDelete);
@@ -230,7 +245,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
        },
        "Password", true, u"", u""},
       {"edited, then Esc", u"SYSDBA", u"plumcider",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          TypeText(u"typed");
          PressKey(os::vkTab, os::kShift);
          TypeText(u"someone");
@@ -239,7 +254,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
        },
        "Password", false, u"SYSDBA", u"plumcider"},
       {"edited, then Cancel clicked", u"", u"",
-       [](TTwkLoginDialog* d) {
+       [](LoginForm* d) {
          TypeText(u"someone");
          PressKey(os::vkTab);
          TypeText(u"typed");
@@ -248,7 +263,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
        },
        "UserName", false, u"", u""},
       {"Enter on the focused Cancel button cancels", u"SYSDBA", u"pw",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          TypeText(u"typed");
          PressKey(os::vkTab);
          PressKey(os::vkTab);
@@ -257,7 +272,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
        },
        "Password", false, u"SYSDBA", u"pw"},
       {"closed with its close box", u"SYSDBA", u"pw",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          TypeText(u"typed");
          return 0;  // nothing ended it: the desktop closes it as the close box does
        },
@@ -287,7 +302,7 @@ TEST_F(LoginDialogTest, AnsweredWithKeysAndClicks) {
 TEST_F(LoginDialogTest, TypingStopsAt31CharactersButAPresetIsNotCut) {
   const String forty(40, u'a');
   // Typed: each field takes 31 characters.
-  Answer([&](TTwkLoginDialog*) {
+  Answer([&](LoginForm*) {
     os::sim::TypeText(forty);
     os::sim::PressKey(os::vkTab);
     os::sim::TypeText(String(40, u'b'));
@@ -326,7 +341,7 @@ TEST_F(LoginDialogTest, TypingStopsAt31CharactersButAPresetIsNotCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Answer([&](TTwkLoginDialog* d) {
+    Answer([&](LoginForm* d) {
       EXPECT_EQ(d->UserName->Text().size(), longUser.size());
       EXPECT_EQ(os::sim::EditOf(d->Password->Handle()).displayedText.size(), longPassword.size());
       c.act();
@@ -343,7 +358,7 @@ TEST_F(LoginDialogTest, TypingStopsAt31CharactersButAPresetIsNotCut) {
 TEST_F(LoginDialogTest, NonAsciiNamesAndPasswordsRoundTrip) {
   const String typedUser = u"Jürgen_Ødegård";
   const String typedPassword = u"пароль✓€日本😀";  // the last one is a surrogate pair
-  Answer([&](TTwkLoginDialog* d) {
+  Answer([&](LoginForm* d) {
     os::sim::TypeText(typedUser);
     os::sim::PressKey(os::vkTab);
     os::sim::TypeText(typedPassword);
@@ -360,7 +375,7 @@ TEST_F(LoginDialogTest, NonAsciiNamesAndPasswordsRoundTrip) {
 
   // Non-ASCII presets come back unchanged on OK, and unchanged on Cancel.
   for (int answer : {mrOk, mrCancel}) {
-    Answer([&](TTwkLoginDialog*) { return answer; });
+    Answer([&](LoginForm*) { return answer; });
     String u = u"Ærøskøbing", p = u"Straße✓";
     EXPECT_EQ(dialogs::ShowLoginDialog(database, u, p), answer == mrOk);
     EXPECT_EQ(U8(seen.user), "Ærøskøbing");
@@ -371,7 +386,7 @@ TEST_F(LoginDialogTest, NonAsciiNamesAndPasswordsRoundTrip) {
 }
 
 // What the database name label draws: the text calls within the label's area of the panel.
-std::vector<os::sim::DrawOp> LabelTexts(TTwkLoginDialog* d) {
+std::vector<os::sim::DrawOp> LabelTexts(LoginForm* d) {
   const auto canvas = os::sim::Paint(d->Panel->Handle());
   const TRect r = d->DatabaseName->BoundsRect();
   std::vector<os::sim::DrawOp> texts;
@@ -403,7 +418,7 @@ TEST_F(LoginDialogTest, ALongDatabaseNameIsShortenedInTheMiddleOnOneLine) {
     SCOPED_TRACE(c.name);
     std::vector<os::sim::DrawOp> drawn;
     int labelWidth = 0;
-    Answer([&](TTwkLoginDialog* d) {
+    Answer([&](LoginForm* d) {
       drawn = LabelTexts(d);
       labelWidth = d->DatabaseName->Width();
       return mrCancel;
@@ -434,24 +449,31 @@ TEST_F(LoginDialogTest, OnShowPullsADatabaseLabelThatReachesThePanelEdgeBackInsi
       {266, 261},  // ends at the edge: 348 - 82 - 5
       {400, 261},  // past it
   };
-  DialogPtr d(new TTwkLoginDialog(nullptr));
+  // The form's OnShow, run again while the dialog is up with the label set to each width.
+  Answer([&](LoginForm* d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("width " + std::to_string(c.width));
+      d->DatabaseName->SetWidth(c.width);
+      EXPECT_EQ(d->DatabaseName->Width(), c.width);
+      if (d->form->OnShow) d->form->OnShow(d->form);
+      EXPECT_EQ(d->DatabaseName->Width(), c.widthShown);
+      EXPECT_LE(os::TextWidth(d->DatabaseName->Font().Spec(), d->DatabaseName->DisplayText()), c.widthShown);
+    }
+    return mrCancel;
+  });
   const String path = u"C:\\Databases\\Customers\\Archive\\2019\\Quarter4\\employee.fdb";
-  d->DatabaseName->SetCaption(path);
-  for (const Case& c : cases) {
-    SCOPED_TRACE("width " + std::to_string(c.width));
-    d->DatabaseName->SetWidth(c.width);
-    ASSERT_EQ(d->DatabaseName->Width(), c.width);
-    d->Show();
-    EXPECT_EQ(d->DatabaseName->Width(), c.widthShown);
-    EXPECT_LE(os::TextWidth(d->DatabaseName->Font().Spec(), d->DatabaseName->DisplayText()), c.widthShown);
-    d->Hide();
-  }
+  String user = u"SYSDBA", password = u"pw";
+  dialogs::ShowLoginDialog(path, user, password);
+  EXPECT_EQ(seen.shown, 1);
   // Scaled to 96 DPI the label ends inside the panel, so it keeps its scaled width.
   os::sim::SetScreenDpi(96);
-  DialogPtr scaled(new TTwkLoginDialog(nullptr));
-  scaled->Show();
-  EXPECT_EQ(Box(scaled->DatabaseName), "66,6 202x12");
-  scaled->Hide();
+  std::string scaledBox;
+  Answer([&](LoginForm* d) {
+    scaledBox = Box(d->DatabaseName);
+    return mrCancel;
+  });
+  dialogs::ShowLoginDialog(path, user, password);
+  EXPECT_EQ(scaledBox, "66,6 202x12");
 }
 
 TEST_F(LoginDialogTest, TheDialogIsOwnedByTheApplicationAndFreedEveryTime) {
@@ -460,19 +482,19 @@ TEST_F(LoginDialogTest, TheDialogIsOwnedByTheApplicationAndFreedEveryTime) {
   const int forms = Screen->FormCount();
   struct Case {
     const char* name;
-    std::function<int(TTwkLoginDialog*)> act;
+    std::function<int(LoginForm*)> act;
   };
   const Case cases[] = {
-      {"OK", [](TTwkLoginDialog*) { return mrOk; }},
-      {"Cancel", [](TTwkLoginDialog*) { return mrCancel; }},
+      {"OK", [](LoginForm*) { return mrOk; }},
+      {"Cancel", [](LoginForm*) { return mrCancel; }},
       {"an error while it is up",
-       [](TTwkLoginDialog*) -> int { throw EDatabaseError(u"lost while asking"); }},
+       [](LoginForm*) -> int { throw EDatabaseError(u"lost while asking"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TComponent* owner = nullptr;
     int componentsInside = 0;
-    Answer([&](TTwkLoginDialog* d) {
+    Answer([&](LoginForm* d) {
       owner = d->Owner();
       componentsInside = Application->ComponentCount();
       return c.act(d);
@@ -492,7 +514,7 @@ TEST_F(LoginDialogTest, TheDialogIsOwnedByTheApplicationAndFreedEveryTime) {
     EXPECT_EQ(Screen->FormCount(), forms);
   }
   // The error really reaches the caller.
-  Answer([](TTwkLoginDialog*) -> int { throw EDatabaseError(u"lost while asking"); });
+  Answer([](LoginForm*) -> int { throw EDatabaseError(u"lost while asking"); });
   String user, password;
   EXPECT_THROW(dialogs::ShowLoginDialog(u"x.fdb", user, password), EDatabaseError);
 }
@@ -500,7 +522,7 @@ TEST_F(LoginDialogTest, TheDialogIsOwnedByTheApplicationAndFreedEveryTime) {
 TEST_F(LoginDialogTest, ThePasswordNeverShowsInTheClear) {
   const String secret = u"Geheim-Kennwort";
   std::vector<String> shown;  // every text on screen while the dialog is up
-  Answer([&](TTwkLoginDialog* d) {
+  Answer([&](LoginForm* d) {
     os::sim::TypeText(secret);
     std::function<void(os::Handle)> walk = [&](os::Handle h) {
       // An edit shows its text as its field holds it; every other window its own text.
@@ -537,7 +559,7 @@ TEST_F(LoginDialogTest, StartUpReplacesWhateverHookWasThere) {
     return true;
   };
   dialogs::InitializeLoginDialogUnit();
-  Answer([](TTwkLoginDialog*) { return mrCancel; });
+  Answer([](LoginForm*) { return mrCancel; });
   String user = u"SYSDBA", password = u"pw";
   EXPECT_FALSE(data::LoginDialogProc(u"x.fdb", user, password));
   EXPECT_EQ(seen.shown, 1);

@@ -12,11 +12,39 @@
 #include "data/zconnection.h"
 #include "dialogs/login.h"
 #include "os/sim/sim.h"
+#include "ui/extctrls.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
 
 namespace logintest {
 
-using dialogs::TTwkLoginDialog;
 using ui::String;
+
+// The login dialog as the user meets it: its form and its controls, found by their names.
+struct LoginForm {
+  explicit LoginForm(ui::TCustomForm* f) : form(f) {}
+  template <class T>
+  T* Find(const char16_t* name) const {
+    auto* c = dynamic_cast<T*>(form->FindComponent(name));
+    EXPECT_NE(c, nullptr) << os::StringToUtf8(name);
+    return c;
+  }
+  os::Handle Handle() const { return form->Handle(); }
+  ui::TComponent* Owner() const { return form->Owner(); }
+
+  ui::TCustomForm* form;
+  ui::TPanel* Panel = Find<ui::TPanel>(u"Panel");
+  ui::TBevel* Bevel = Find<ui::TBevel>(u"Bevel");
+  ui::TLabel* DatabaseName = Find<ui::TLabel>(u"DatabaseName");
+  ui::TButton* OKButton = Find<ui::TButton>(u"OKButton");
+  ui::TButton* CancelButton = Find<ui::TButton>(u"CancelButton");
+  ui::TPanel* Panel1 = Find<ui::TPanel>(u"Panel1");
+  ui::TLabel* Label1 = Find<ui::TLabel>(u"Label1");
+  ui::TLabel* Label2 = Find<ui::TLabel>(u"Label2");
+  ui::TLabel* Label3 = Find<ui::TLabel>(u"Label3");
+  ui::TEdit* Password = Find<ui::TEdit>(u"Password");
+  ui::TEdit* UserName = Find<ui::TEdit>(u"UserName");
+};
 
 inline std::string U8(const String& s) { return os::StringToUtf8(s); }
 inline String W(const std::string& s) { return os::Utf8ToString(s); }
@@ -33,7 +61,7 @@ struct Seen {
   int selStart = -1, selLength = -1;  // the selection of the focused field
 };
 
-inline std::string FocusName(TTwkLoginDialog* d) {
+inline std::string FocusName(const LoginForm* d) {
   ui::TWinControl* focused = ui::FindControl(os::GetFocus());
   if (!focused) return "nothing";
   if (focused == d->UserName) return "UserName";
@@ -46,12 +74,15 @@ inline std::string FocusName(TTwkLoginDialog* d) {
 // Answers the next login dialogs as `act` says, noting in `seen` what each showed when it came
 // up. `act` runs while the dialog is up and may return a modal result (0 when its keys and
 // clicks closed the dialog, or to close it with its close box).
-inline void AnswerLoginDialog(Seen& seen, std::function<int(TTwkLoginDialog*)> act) {
+inline void AnswerLoginDialog(Seen& seen, std::function<int(LoginForm*)> act) {
   seen = Seen();
   os::sim::SetModalHandler([&seen, act](os::Handle wnd) {
-    auto* d = dynamic_cast<TTwkLoginDialog*>(ui::FindControl(wnd));
-    EXPECT_NE(d, nullptr) << "a modal window that is not the login dialog";
-    if (!d) return 0;
+    auto* form = dynamic_cast<ui::TCustomForm*>(ui::FindControl(wnd));
+    const bool isLogin = form && form->Name() == u"TwkLoginDialog";
+    EXPECT_TRUE(isLogin) << "a modal window that is not the login dialog";
+    if (!isLogin) return 0;
+    LoginForm dialog(form);
+    LoginForm* d = &dialog;
     ++seen.shown;
     seen.databaseName = d->DatabaseName->Caption();
     seen.databaseShown = d->DatabaseName->DisplayText();
@@ -80,7 +111,7 @@ class LoginDialogTest : public ::testing::Test {
     os::sim::Reset();
   }
 
-  void Answer(std::function<int(TTwkLoginDialog*)> act) { AnswerLoginDialog(seen, std::move(act)); }
+  void Answer(std::function<int(LoginForm*)> act) { AnswerLoginDialog(seen, std::move(act)); }
 
   Seen seen;
 

@@ -69,20 +69,20 @@ TEST_F(ServerLogin, TheDialogDecidesWhatTheServerIsAsked) {
     const char* name;
     String user, password;  // the connection's
     std::string focus;
-    std::function<int(TTwkLoginDialog*)> act;
+    std::function<int(LoginForm*)> act;
     bool connected;
     std::string error;  // a part of the error raised by Connect; "" for none
   };
   const Case cases[] = {
       {"the right password typed over the preset, Enter", u"SYSDBA", u"plumcider", "Password",
-       [&](TTwkLoginDialog*) {
+       [&](LoginForm*) {
          os::sim::TypeText(right);
          os::sim::PressKey(os::vkReturn);
          return 0;
        },
        true, ""},
       {"no user name preset: both typed, OK clicked", u"", u"", "UserName",
-       [&](TTwkLoginDialog* d) {
+       [&](LoginForm* d) {
          os::sim::TypeText(u"sysdba");
          os::sim::PressKey(os::vkTab);
          os::sim::TypeText(right);
@@ -91,20 +91,20 @@ TEST_F(ServerLogin, TheDialogDecidesWhatTheServerIsAsked) {
        },
        true, ""},
       {"OK with the preset password", u"SYSDBA", u"plumcider", "Password",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          os::sim::PressKey(os::vkReturn);
          return 0;
        },
        false, kRefused},
       {"OK with a wrong password typed", u"SYSDBA", u"plumcider", "Password",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          os::sim::TypeText(u"Str0ng-Test-pw");  // one letter's case off
          os::sim::PressKey(os::vkReturn);
          return 0;
        },
        false, kRefused},
       {"OK with both fields emptied", u"SYSDBA", u"plumcider", "Password",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          os::sim::PressKey(os::vkBack);
          os::sim::PressKey(os::vkTab, os::kShift);
          os::sim::PressKey(os::vkBack);
@@ -113,14 +113,14 @@ TEST_F(ServerLogin, TheDialogDecidesWhatTheServerIsAsked) {
        },
        false, kRefused},
       {"the right password typed, then Cancel", u"SYSDBA", u"plumcider", "Password",
-       [&](TTwkLoginDialog* d) {
+       [&](LoginForm* d) {
          os::sim::TypeText(right);
          os::sim::Click(d->CancelButton->Handle());
          return 0;
        },
        false, ""},
       {"Esc", u"SYSDBA", u"plumcider", "Password",
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          os::sim::PressKey(os::vkEscape);
          return 0;
        },
@@ -156,7 +156,7 @@ TEST_F(ServerLogin, TheDialogDecidesWhatTheServerIsAsked) {
 TEST_F(ServerLogin, WithoutTheLoginPromptTheDialogIsNotAsked) {
   auto conn = Connection(u"SYSDBA", W(FirebirdServer::kPassword));
   conn->SetLoginPrompt(false);
-  Answer([](TTwkLoginDialog*) { return ui::mrOk; });
+  Answer([](LoginForm*) { return ui::mrOk; });
   EXPECT_EQ(ConnectError(*conn), "");
   EXPECT_TRUE(conn->Connected());
   EXPECT_EQ(seen.shown, 0);

@@ -50,21 +50,21 @@ class ViewerLogin : public e2e::ViewerTest {
 
   // The default port already leads to the fixture; a window may also be given the port itself.
   void RouteToServer(TfmMain& f) { f.ZConnection1->SetPort(server_->Port()); }
-  void Answer(std::function<int(TTwkLoginDialog*)> act) {
-    AnswerLoginDialog(seen, [this, act](TTwkLoginDialog* d) {
+  void Answer(std::function<int(LoginForm*)> act) {
+    AnswerLoginDialog(seen, [this, act](LoginForm* d) {
       if (TfmMain* f = FormUnderConstruction()) RouteToServer(*f);
       return act(d);
     });
   }
 
-  static std::function<int(TTwkLoginDialog*)> Types(const std::string& password) {
-    return [password](TTwkLoginDialog*) {
+  static std::function<int(LoginForm*)> Types(const std::string& password) {
+    return [password](LoginForm*) {
       os::sim::TypeText(W(password));
       os::sim::PressKey(os::vkReturn);
       return 0;
     };
   }
-  static int Cancels(TTwkLoginDialog* d) {
+  static int Cancels(LoginForm* d) {
     os::sim::TypeText(u"typed, then cancelled");
     os::sim::Click(d->CancelButton->Handle());
     return 0;
@@ -83,7 +83,7 @@ class ViewerLogin : public e2e::ViewerTest {
 TEST_F(ViewerLogin, ADatabaseThatTakesTheDefaultLoginOpensWithoutTheDialog) {
   auto& db = Database({"create table T (ID integer)", "insert into T values (1)"});
   db.Disconnect();
-  AnswerLoginDialog(seen, [](TTwkLoginDialog*) { return ui::mrCancel; });
+  AnswerLoginDialog(seen, [](LoginForm*) { return ui::mrCancel; });
   const os::Handle v = Load(Host(), db);
   ASSERT_NE(v, 0u);
   EXPECT_EQ(seen.shown, 0);
@@ -95,7 +95,7 @@ TEST_F(ViewerLogin, ARefusedDatabaseAsksAndTheAnswerDecides) {
   struct Case {
     const char* name;
     std::string settings;
-    std::function<int(TTwkLoginDialog*)> act;
+    std::function<int(LoginForm*)> act;
     bool opens;
     std::vector<std::string> boxes;
   };
@@ -103,11 +103,11 @@ TEST_F(ViewerLogin, ARefusedDatabaseAsksAndTheAnswerDecides) {
       {"the right password", kServerRoad, Types(FirebirdServer::kPassword), true, {}},
       {"a wrong password", kServerRoad, Types("Str0ng-Test-pw"), false, {"Tarnwick|" + kRefused}},
       {"a wrong password, open errors not shown", kServerRoad + "ShowOpenError=0\n", Types("wrong"), false, {}},
-      {"the preset password", kServerRoad, [](TTwkLoginDialog*) { return ui::mrOk; }, false,
+      {"the preset password", kServerRoad, [](LoginForm*) { return ui::mrOk; }, false,
        {"Tarnwick|" + kRefused}},
       {"Cancel", kServerRoad, Cancels, false, {}},
       {"Esc", kServerRoad,
-       [](TTwkLoginDialog*) {
+       [](LoginForm*) {
          os::sim::PressKey(os::vkEscape);
          return 0;
        },
@@ -152,7 +152,7 @@ TEST_F(ViewerLogin, TheLoginOfTheSettingsIsTriedFirst) {
   Settings("LoadEmbeddedDLL_x64=1\nUser=SYSDBA\nPassword=" + std::string(FirebirdServer::kPassword) +
            "\n");
   const String path = ServerDatabase("ORDERS");
-  AnswerLoginDialog(seen, [](TTwkLoginDialog*) { return ui::mrCancel; });
+  AnswerLoginDialog(seen, [](LoginForm*) { return ui::mrCancel; });
   const os::Handle v = Load(Host(), path);
   ASSERT_NE(v, 0u);
   EXPECT_EQ(seen.shown, 0);
