@@ -2,7 +2,11 @@
 // press away; the grid shows the cell found as its current cell behind the dialog.
 #include "grid/finddlg.h"
 
+#include <memory>
+#include <vector>
+
 #include "os/os.h"
+#include "ui/stdctrls.h"
 
 namespace grid {
 
@@ -10,8 +14,51 @@ using namespace ui;
 
 TDBGridEhFindDlg* DBGridEhFindDialog = nullptr;
 
+TDBGridEhFindDlg::~TDBGridEhFindDlg() {
+  if (DBGridEhFindDialog == this) DBGridEhFindDialog = nullptr;
+}
+
+namespace {
+
+class TDBGridEhFindForm final : public TDBGridEhFindDlg {
+ public:
+  explicit TDBGridEhFindForm(TComponent* Owner);
+  ~TDBGridEhFindForm() override { MarkDestroying(); }
+
+  void Execute(TCustomDBGridEh* AGrid, const String& Text, const String& ColumnFieldName,
+               const TColumnFieldsArrEh& ColumnFields, bool Modal) override;
+
+ private:
+  // What Find Next looks for, as the dialog's controls say now.
+  TGridFindParamsEh Params() const;
+  // Finds the next cell and makes it current; without one, a box says so. False then.
+  bool FindNext();
+
+  void edTextChange(TObject* Sender);
+  void btFindNextClick(TObject* Sender);
+
+  TLabel* lbText = nullptr;
+  TEdit* edText = nullptr;
+  TLabel* lbColumn = nullptr;
+  TComboBox* cbColumn = nullptr;
+  TGroupBox* gbMatch = nullptr;  // the whole field, or any part of it
+  TRadioButton* rbAnyPart = nullptr;
+  TRadioButton* rbWholeField = nullptr;
+  TGroupBox* gbDirection = nullptr;  // all (round past the end), down, up
+  TRadioButton* rbAll = nullptr;
+  TRadioButton* rbDown = nullptr;
+  TRadioButton* rbUp = nullptr;
+  TCheckBox* cbMatchCase = nullptr;
+  TButton* btFindNext = nullptr;
+  TButton* btCancel = nullptr;
+
+  TCustomDBGridEh* grid_ = nullptr;
+  std::weak_ptr<bool> gridAlive_;
+  std::vector<int> columnOfItem_;  // cbColumn's items after the first: indexes in Columns
+};
+
 // Built at the 120-DPI design sizes; EndLayout scales the whole dialog to the screen.
-TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
+TDBGridEhFindForm::TDBGridEhFindForm(TComponent* Owner) : TDBGridEhFindDlg(Owner) {
   BeginLayout();
   SetName(u"DBGridEhFindDlg");
   SetCaption(u"Find");
@@ -23,31 +70,23 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
 
-  lbText = new TLabel(this);
-  lbText->SetName(u"lbText");
-  lbText->SetParent(this);
+  lbText = NewControl<TLabel>(this, u"lbText", this);
   lbText->SetCaption(u"&Text to find:");
   lbText->SetLeft(12);
   lbText->SetTop(16);
 
-  edText = new TEdit(this);
-  edText->SetName(u"edText");
-  edText->SetParent(this);
+  edText = NewControl<TEdit>(this, u"edText", this);
   edText->SetBounds(112, 12, 206, 25);
   edText->SetTabOrder(0);
-  edText->OnChange = [this](TObject* s) { edTextChange(s); };
+  edText->OnChange = Connect(&TDBGridEhFindForm::edTextChange);
   lbText->SetFocusControl(edText);
 
-  lbColumn = new TLabel(this);
-  lbColumn->SetName(u"lbColumn");
-  lbColumn->SetParent(this);
+  lbColumn = NewControl<TLabel>(this, u"lbColumn", this);
   lbColumn->SetCaption(u"Look &in:");
   lbColumn->SetLeft(12);
   lbColumn->SetTop(52);
 
-  cbColumn = new TComboBox(this);
-  cbColumn->SetName(u"cbColumn");
-  cbColumn->SetParent(this);
+  cbColumn = NewControl<TComboBox>(this, u"cbColumn", this);
   cbColumn->SetBounds(112, 48, 206, 25);
   cbColumn->SetStyle(csDropDownList);
   cbColumn->SetDropDownCount(16);
@@ -57,18 +96,14 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   // The options: radio buttons in a frame each, the first being the usual choice, and a check
   // box for case.
   auto group = [this](const char16_t* name, const char16_t* caption, int left, int width) {
-    auto* box = new TGroupBox(this);
-    box->SetName(name);
-    box->SetParent(this);
+    auto* box = NewControl<TGroupBox>(this, name, this);
     box->SetCaption(caption);
     box->SetBounds(left, 86, width, 100);
     return box;
   };
   auto radio = [this](TGroupBox* box, const char16_t* name, const char16_t* caption, int top,
                       int tabOrder) {
-    auto* button = new TRadioButton(this);
-    button->SetName(name);
-    button->SetParent(box);
+    auto* button = NewControl<TRadioButton>(this, name, box);
     button->SetCaption(caption);
     button->SetBounds(12, top, box->Width() - 24, 21);
     button->SetTabOrder(tabOrder);
@@ -87,26 +122,20 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   rbUp = radio(gbDirection, u"rbUp", u"&Up", 70, 2);
   rbAll->SetChecked(true);
 
-  cbMatchCase = new TCheckBox(this);
-  cbMatchCase->SetName(u"cbMatchCase");
-  cbMatchCase->SetParent(this);
+  cbMatchCase = NewControl<TCheckBox>(this, u"cbMatchCase", this);
   cbMatchCase->SetCaption(u"Match &case");
   cbMatchCase->SetBounds(24, 196, 188, 21);
   cbMatchCase->SetTabOrder(4);
 
-  btFindNext = new TButton(this);
-  btFindNext->SetName(u"btFindNext");
-  btFindNext->SetParent(this);
+  btFindNext = NewControl<TButton>(this, u"btFindNext", this);
   btFindNext->SetBounds(334, 10, 94, 31);
   btFindNext->SetCaption(u"&Find Next");
   btFindNext->SetDefault(true);
   btFindNext->SetEnabled(false);
   btFindNext->SetTabOrder(5);
-  btFindNext->OnClick = [this](TObject* s) { btFindNextClick(s); };
+  btFindNext->OnClick = Connect(&TDBGridEhFindForm::btFindNextClick);
 
-  btCancel = new TButton(this);
-  btCancel->SetName(u"btCancel");
-  btCancel->SetParent(this);
+  btCancel = NewControl<TButton>(this, u"btCancel", this);
   btCancel->SetBounds(334, 48, 94, 31);
   btCancel->SetCaption(u"Cancel");
   btCancel->SetCancel(true);
@@ -116,14 +145,7 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* Owner) : TForm(Owner) {
   SetActiveControl(edText);
   EndLayout();
 }
-
-TDBGridEhFindDlg::~TDBGridEhFindDlg() {
-  if (DBGridEhFindDialog == this) DBGridEhFindDialog = nullptr;
-  if (edText) edText->OnChange = nullptr;
-  if (btFindNext) btFindNext->OnClick = nullptr;
-}
-
-void TDBGridEhFindDlg::Execute(TCustomDBGridEh* AGrid, const String& Text,
+void TDBGridEhFindForm::Execute(TCustomDBGridEh* AGrid, const String& Text,
                                const String& ColumnFieldName,
                                const TColumnFieldsArrEh& ColumnFields, bool Modal) {
   grid_ = AGrid;
@@ -159,7 +181,7 @@ void TDBGridEhFindDlg::Execute(TCustomDBGridEh* AGrid, const String& Text,
   }
 }
 
-TGridFindParamsEh TDBGridEhFindDlg::Params() const {
+TGridFindParamsEh TDBGridEhFindForm::Params() const {
   TGridFindParamsEh p;
   p.Text = edText->Text();
   const int item = cbColumn->ItemIndex();
@@ -171,7 +193,7 @@ TGridFindParamsEh TDBGridEhFindDlg::Params() const {
   return p;
 }
 
-bool TDBGridEhFindDlg::FindNext() {
+bool TDBGridEhFindForm::FindNext() {
   if (!grid_ || gridAlive_.expired()) return false;
   const TGridFindParamsEh params = Params();
   if (params.Text.empty()) return false;
@@ -185,14 +207,18 @@ bool TDBGridEhFindDlg::FindNext() {
   return false;
 }
 
-void TDBGridEhFindDlg::edTextChange(TObject*) { btFindNext->SetEnabled(!edText->Text().empty()); }
+void TDBGridEhFindForm::edTextChange(TObject*) { btFindNext->SetEnabled(!edText->Text().empty()); }
 
-void TDBGridEhFindDlg::btFindNextClick(TObject*) { FindNext(); }
+void TDBGridEhFindForm::btFindNextClick(TObject*) { FindNext(); }
+
+}  // namespace
+
+TDBGridEhFindDlg* NewDBGridEhFindDlg(TComponent* Owner) { return new TDBGridEhFindForm(Owner); }
 
 void DefaultExecuteFindDialog(TCustomDBGridEh* AGrid, const String& Text,
                               const String& ColumnFieldName,
                               const TColumnFieldsArrEh& ColumnFields, bool Modal) {
-  if (!DBGridEhFindDialog) DBGridEhFindDialog = new TDBGridEhFindDlg(Application);
+  if (!DBGridEhFindDialog) DBGridEhFindDialog = NewDBGridEhFindDlg(Application);
   DBGridEhFindDialog->Execute(AGrid, Text, ColumnFieldName, ColumnFields, Modal);
 }
 

@@ -151,7 +151,7 @@ void TfmMain::DBGridKeyPress(TObject* /*Sender*/, char16_t& Key) {
 void ShowGridFindDialog(grid::TCustomDBGridEh* AGrid, const String& Text,
                         const String& ColumnFieldName, const grid::TColumnFieldsArrEh& ColumnFields,
                         bool Modal) {
-  if (!grid::DBGridEhFindDialog) grid::DBGridEhFindDialog = new grid::TDBGridEhFindDlg(Application);
+  if (!grid::DBGridEhFindDialog) grid::DBGridEhFindDialog = grid::NewDBGridEhFindDlg(Application);
   grid::TDBGridEhFindDlg* dialog = grid::DBGridEhFindDialog;
   const auto dialogAlive = dialog->Lifeline();
   TryFinally([&] { dialog->Execute(AGrid, Text, ColumnFieldName, ColumnFields, Modal); },

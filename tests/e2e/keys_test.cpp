@@ -150,8 +150,12 @@ TEST_F(Keys, CtrlFRunsAFreshFindDialogEachTime) {
     if (!dialog) return 0;
     dialogs.push_back(wnd);
     EXPECT_EQ(grid::DBGridEhFindDialog, dialog);
-    EXPECT_EQ(U8(dialog->edText->Text()), "");
-    EXPECT_EQ(dialog->cbColumn->ItemIndex(), 0) << "all columns";
+    auto* edText = dynamic_cast<ui::TEdit*>(dialog->FindComponent(u"edText"));
+    auto* cbColumn = dynamic_cast<ui::TComboBox*>(dialog->FindComponent(u"cbColumn"));
+    EXPECT_TRUE(edText && cbColumn) << "the dialog's text and column controls";
+    if (!edText || !cbColumn) return 0;
+    EXPECT_EQ(U8(edText->Text()), "");
+    EXPECT_EQ(cbColumn->ItemIndex(), 0) << "all columns";
     EXPECT_EQ(grid->SelectionDrawParams.SelectionStyle, grid::gsdsClassicEh);
     EXPECT_EQ(grid->Style()->SelectionInactiveColor, ui::clHighlight);
     os::sim::SetKeyDown(os::vkControl, false);  // the user lets go of Ctrl+F

@@ -11,6 +11,29 @@
 namespace gridtest {
 namespace {
 
+// The find dialog as the user meets it: the dialog that came up, its controls found by their
+// names.
+struct FindForm {
+  explicit FindForm(TDBGridEhFindDlg* d) : dialog(d) {}
+  template <class T>
+  T* Named(const char16_t* name) const {
+    auto* c = dynamic_cast<T*>(dialog->FindComponent(name));
+    EXPECT_NE(c, nullptr) << U8(name);
+    return c;
+  }
+
+  TDBGridEhFindDlg* dialog;
+  ui::TEdit* edText = Named<ui::TEdit>(u"edText");
+  ui::TComboBox* cbColumn = Named<ui::TComboBox>(u"cbColumn");
+  ui::TRadioButton* rbAnyPart = Named<ui::TRadioButton>(u"rbAnyPart");
+  ui::TRadioButton* rbWholeField = Named<ui::TRadioButton>(u"rbWholeField");
+  ui::TRadioButton* rbAll = Named<ui::TRadioButton>(u"rbAll");
+  ui::TRadioButton* rbDown = Named<ui::TRadioButton>(u"rbDown");
+  ui::TRadioButton* rbUp = Named<ui::TRadioButton>(u"rbUp");
+  ui::TCheckBox* cbMatchCase = Named<ui::TCheckBox>(u"cbMatchCase");
+  ui::TButton* btFindNext = Named<ui::TButton>(u"btFindNext");
+};
+
 class FindTest : public FilterGridTest {
  protected:
   void SetUp() override {
@@ -122,9 +145,11 @@ TEST_F(FindTest, FoldsCaseBeyondAsciiAndReadsBytesAsTheGridShowsThem) {
 TEST_F(FindTest, FindNextMovesTheCurrentCellAndSaysWhenThereIsNone) {
   std::vector<std::string> steps;
   os::sim::SetModalHandler([&](os::Handle wnd) {
-    auto* dialog = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
-    EXPECT_NE(dialog, nullptr);
-    if (!dialog) return 0;
+    auto* found = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
+    EXPECT_NE(found, nullptr);
+    if (!found) return 0;
+    const FindForm form(found);
+    const FindForm* dialog = &form;
     EXPECT_EQ(U8(dialog->edText->Text()), "");
     EXPECT_FALSE(dialog->btFindNext->Enabled()) << "nothing to find yet";
     EXPECT_EQ(uitest::U8(dialog->cbColumn->Items()->Strings(0)), "All columns");
@@ -157,8 +182,10 @@ TEST_F(FindTest, TheDialogsOptionsReachTheSearch) {
     steps.push_back(std::to_string(query->RecNo()) + ":" + std::to_string(grid->SelectedIndex()));
   };
   os::sim::SetModalHandler([&](os::Handle wnd) {
-    auto* d = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
-    if (!d) return 0;
+    auto* found = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
+    if (!found) return 0;
+    const FindForm form(found);
+    const FindForm* d = &form;
     // The usual choices: any part of the field, every direction, case ignored.
     EXPECT_TRUE(d->rbAnyPart->Checked());
     EXPECT_TRUE(d->rbAll->Checked());
@@ -191,8 +218,10 @@ TEST_F(FindTest, TheDialogsOptionsReachTheSearch) {
 TEST_F(FindTest, PresetTextAndColumn) {
   std::string seen;
   os::sim::SetModalHandler([&](os::Handle wnd) {
-    auto* dialog = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
-    if (!dialog) return 0;
+    auto* found = dynamic_cast<TDBGridEhFindDlg*>(ui::FindControl(wnd));
+    if (!found) return 0;
+    const FindForm form(found);
+    const FindForm* dialog = &form;
     seen = U8(dialog->edText->Text()) + "|" + U8(dialog->cbColumn->Text());
     os::sim::Click(dialog->btFindNext->Handle());
     return 0;
