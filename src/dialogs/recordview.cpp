@@ -103,34 +103,26 @@ TfmRecordView::TfmRecordView(TComponent* Owner) : TForm(Owner) {
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
   SetKeyPreview(true);
-  OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { FormKeyDown(s, k, sh); };
-  OnKeyPress = [this](TObject* s, char16_t& k) { FormKeyPress(s, k); };
-  OnMouseWheel = [this](TObject* s, TShiftState sh, int d, TPoint p, bool& h) {
-    FormMouseWheel(s, sh, d, p, h);
-  };
+  OnKeyDown = Connect(&TfmRecordView::FormKeyDown);
+  OnKeyPress = Connect(&TfmRecordView::FormKeyPress);
+  OnMouseWheel = Connect(&TfmRecordView::FormMouseWheel);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(u"Panel1");
-  Panel1->SetParent(this);
+  Panel1 = NewControl<TPanel>(this, u"Panel1", this);
   Panel1->SetCaption(String());
   Panel1->SetBounds(0, 584, 866, 48);
   Panel1->SetAlign(alBottom);
   Panel1->SetBevelOuter(bvNone);
   Panel1->SetTabOrder(0);
 
-  Button1 = new TButton(this);
-  Button1->SetName(u"Button1");
-  Button1->SetParent(Panel1);
+  Button1 = NewControl<TButton>(this, u"Button1", Panel1);
   Button1->SetBounds(372, 6, 122, 35);
   Button1->SetAnchors({akTop});
   Button1->SetCaption(u"Close");
   Button1->SetCancel(true);
   Button1->SetTabOrder(0);
-  Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+  Button1->OnClick = Connect(&TfmRecordView::Button1Click);
 
-  scrollMain = new TScrollBox(this);
-  scrollMain->SetName(u"scrollMain");
-  scrollMain->SetParent(this);
+  scrollMain = NewControl<TScrollBox>(this, u"scrollMain", this);
   scrollMain->SetBounds(0, 0, 866, 584);
   scrollMain->SetAlign(alClient);
   scrollMain->HorzScrollBar.Visible = false;
@@ -138,20 +130,17 @@ TfmRecordView::TfmRecordView(TComponent* Owner) : TForm(Owner) {
   scrollMain->VertScrollBar.Tracking = true;
   scrollMain->SetBorderStyle(bsNone);
   scrollMain->SetTabOrder(1);
-  scrollMain->OnClick = [this](TObject* s) { scrollMainClick(s); };
+  scrollMain->OnClick = Connect(&TfmRecordView::scrollMainClick);
 
-  REPopup = new TPopupMenu(this);
-  REPopup->SetName(u"REPopup");
-  REPopup->OnPopup = [this](TObject* s) { REPopupPopup(s); };
-  mnSelectAll = new TMenuItem(this);
-  mnSelectAll->SetName(u"mnSelectAll");
+  REPopup = NewComponent<TPopupMenu>(this, u"REPopup");
+  REPopup->OnPopup = Connect(&TfmRecordView::REPopupPopup);
+  mnSelectAll = NewComponent<TMenuItem>(this, u"mnSelectAll");
   mnSelectAll->SetCaption(u"Select All");
-  mnSelectAll->OnClick = [this](TObject* s) { mnSelectAllClick(s); };
+  mnSelectAll->OnClick = Connect(&TfmRecordView::mnSelectAllClick);
   REPopup->Items()->Add(mnSelectAll);
-  mnCopyToClipboard = new TMenuItem(this);
-  mnCopyToClipboard->SetName(u"mnCopyToClipboard");
+  mnCopyToClipboard = NewComponent<TMenuItem>(this, u"mnCopyToClipboard");
   mnCopyToClipboard->SetCaption(u"Copy to Clipboard");
-  mnCopyToClipboard->OnClick = [this](TObject* s) { mnSelectAllClick(s); };
+  mnCopyToClipboard->OnClick = Connect(&TfmRecordView::mnSelectAllClick);
   REPopup->Items()->Add(mnCopyToClipboard);
   EndLayout();
 }
@@ -195,8 +184,7 @@ void TfmRecordView::LoadRecord() {
                           bound ? field->DisplayName() : String(), DataSource);
   }
   // The end marker: the scrolling range ends 6 pixels below the last value control.
-  auto* marker = new TPanel(this);
-  marker->SetParent(scrollMain);
+  auto* marker = NewControl<TPanel>(this, String(), scrollMain);
   marker->SetCaption(String());
   marker->SetBevelOuter(bvNone);
   marker->SetBounds(3, top - 4, scrollMain->ClientWidth() - 6, 0);
@@ -206,19 +194,17 @@ void TfmRecordView::LoadRecord() {
 int TfmRecordView::AddFieldControl(int kind, const String& caption, const String& text, int top,
                                    const String& dataField, data::TDataSource* dataSource) {
   const int w = scrollMain->ClientWidth();
-  auto* label = new TLabel(this);
-  label->SetParent(scrollMain);
+  auto* label = NewControl<TLabel>(this, String(), scrollMain);
   label->SetBounds(3, top, label->Width(), label->Height());
   label->SetCaption(caption + u":");
-  label->OnClick = [this](TObject* s) { LabelClick(s); };
+  label->OnClick = Connect(&TfmRecordView::LabelClick);
   top += label->Height() + 4;
   const TAnchors anchors{akLeft, akTop, akRight};
-  auto keyPress = [this](TObject* s, char16_t& k) { FormKeyPress(s, k); };
+  const auto keyPress = Connect(&TfmRecordView::FormKeyPress);
   TControl* control = nullptr;
   switch (kind) {
     case viewer::rvkMemo: {
-      auto* memo = new TMemo(this);
-      memo->SetParent(scrollMain);
+      auto* memo = NewControl<TMemo>(this, String(), scrollMain);
       memo->SetBounds(3, top, memo->Width(), memo->Height());
       memo->SetHeight(os::MulDiv(Screen->Height(), 24, 100));
       memo->SetScrollBars(ssVertical);
@@ -232,8 +218,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       break;
     }
     case viewer::rvkPicture: {
-      auto* image = new grid::TDBImageEh(this);
-      image->SetParent(scrollMain);
+      auto* image = NewControl<grid::TDBImageEh>(this, String(), scrollMain);
       image->HandleNeeded();
       image->SetBounds(3, top, image->Width(), image->Height());
       image->SetHeight(150);
@@ -248,8 +233,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       break;
     }
     case viewer::rvkRichText: {
-      auto* rich = new TDBRichEdit(this);
-      rich->SetParent(scrollMain);
+      auto* rich = NewControl<TDBRichEdit>(this, String(), scrollMain);
       rich->HandleNeeded();
       rich->SetBounds(3, top, rich->Width(), rich->Height());
       rich->SetHeight(150);
@@ -266,8 +250,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       break;
     }
     default: {
-      auto* edit = new TEdit(this);
-      edit->SetParent(scrollMain);
+      auto* edit = NewControl<TEdit>(this, String(), scrollMain);
       edit->SetBounds(3, top, edit->Width(), edit->Height());
       edit->SetWidth(w - 6);
       edit->SetAnchors(anchors);
