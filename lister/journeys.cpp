@@ -66,6 +66,8 @@
 #include "grid/finddlg.h"
 #include "lister/capture.h"
 #include "lister/lister.h"
+// After the Windows headers that lister.h brings: the tab control's messages.
+#include <commctrl.h>
 #include "settings/settings.h"
 #include "tests/win/check.h"
 #include "ui/controls.h"
@@ -1577,14 +1579,17 @@ void OpenTableInfo(std::vector<Step>& steps, const String& table, const String& 
                    }});
 }
 
-// The user clicks the tab of `page`.
+// The user clicks the tab of `page`, where the tab control shows it.
 void ClickTab(dialogs::TfrmTableInfo* f, ui::TTabSheet* page) {
-  for (const auto& [p, r] : f->pcMain->TabRects())
-    if (p == page) {
-      PostClickIn(os::win32::ToHwnd(f->pcMain->Handle()), r);
-      return;
-    }
-  throw Abort{"no tab for " + U8(page->Caption())};
+  const std::vector<ui::TTabSheet*> tabbed = f->pcMain->TabbedPages();
+  const auto at = std::find(tabbed.begin(), tabbed.end(), page);
+  if (at == tabbed.end()) throw Abort{"no tab for " + U8(page->Caption())};
+  HWND tabs = os::win32::ToHwnd(f->pcMain->Handle());
+  CHECK_EQ(ClassOf(tabs), std::string("SysTabControl32"));
+  RECT r{};
+  if (!::SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(at - tabbed.begin()), reinterpret_cast<LPARAM>(&r)))
+    throw Abort{"the tab control has no rectangle for " + U8(page->Caption())};
+  PostClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 dialogs::TfrmTableInfo* RequireTableInfo(HWND wnd) {

@@ -1,20 +1,20 @@
 // The page control: its pages, the active page, the tabs and the user's ways of changing page.
 //
-// Layout: the tabs stand in one row at the top, TabHeight() high; the active page fills the
-// frame below them, inset by kFrame on the left, right and bottom.
+// Layout: the platform's tab control says where a page shows (below the tabs, inside the
+// frame); the active page fills that area. Before the control has a window the same layout is
+// estimated from the font: one row of tabs over a frame.
 #include "ui/comctrls.h"
 
 #include <algorithm>
 
+#include "os/peers/pages.h"
 #include "ui/forms.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kFrame = 4;    // between the control's edge and the page
-constexpr int kTabPad = 8;   // left and right of a tab's caption
-constexpr int kTabLift = 2;  // the active tab stands this much higher than the others
+constexpr int kFrame = 4;  // between the control's edge and the page, estimated
 
 }  // namespace
 
@@ -93,7 +93,7 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   activePage_ = page;
   if (page) page->SetVisible(true);
   if (old) old->SetVisible(false);
-  Invalidate();
+  if (Peer()) PeerAs<os::PagesPeer>()->SetTabIndex(TabIndexOf(activePage_));
 }
 
 int TPageControl::ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
@@ -135,8 +135,8 @@ void TPageControl::Change() {
 
 void TPageControl::TabsChanged() {
   if (Destroying()) return;
+  PushTabs();
   Realign();
-  Invalidate();
 }
 
 void TPageControl::FontChanged() {
@@ -144,86 +144,68 @@ void TPageControl::FontChanged() {
   TabsChanged();
 }
 
-// --- Layout and painting ---------------------------------------------------------------------
+std::vector<TTabSheet*> TPageControl::TabbedPages() const {
+  std::vector<TTabSheet*> out;
+  for (TTabSheet* page : pages_)
+    if (page->TabVisible()) out.push_back(page);
+  return out;
+}
 
-int TPageControl::TabHeight() const { return os::TextHeight(font_.Spec()) + 6; }
+int TPageControl::TabIndexOf(TTabSheet* page) const {
+  const std::vector<TTabSheet*> tabbed = TabbedPages();
+  const auto at = std::find(tabbed.begin(), tabbed.end(), page);
+  return at == tabbed.end() ? -1 : static_cast<int>(at - tabbed.begin());
+}
+
+void TPageControl::PushTabs() {
+  if (!Peer()) return;
+  std::vector<String> captions;
+  for (TTabSheet* page : TabbedPages()) captions.push_back(page->Caption());
+  auto* peer = PeerAs<os::PagesPeer>();
+  peer->SetTabs(captions);
+  peer->SetTabIndex(TabIndexOf(activePage_));
+}
+
+// --- The window ---------------------------------------------------------------------------------
+
+// The pages are child windows of the control: it does not paint over them.
+void TPageControl::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style.clipChildren = true;
+}
+
+std::unique_ptr<os::Peer> TPageControl::NewPeer(const os::CreateArgs& args) {
+  return os::NewPagesPeer(os::PagesArgs{args}, this);
+}
+
+void TPageControl::InitPeer(os::Peer& peer) {
+  TWinControl::InitPeer(peer);
+  PushTabs();
+  // The platform's tabs decide where the pages show.
+  Realign();
+}
+
+void TPageControl::NotifySelectionChanged(int index) {
+  const std::vector<TTabSheet*> tabbed = TabbedPages();
+  if (index < 0 || index >= static_cast<int>(tabbed.size())) return;
+  ChangeActivePage(tabbed[index]);
+}
 
 void TPageControl::AdjustClientRect(TRect& rect) const {
+  os::Rect area{rect.left, rect.top, rect.right, rect.bottom};
+  if (Peer() && PeerAs<os::PagesPeer>()->GetDisplayRect(area)) {
+    rect = TRect{area.left, area.top, area.right, area.bottom};
+    return;
+  }
   rect.left += kFrame;
   rect.right -= kFrame;
-  rect.top += TabHeight() + kFrame;
+  rect.top += os::TextHeight(font_.Spec()) + 6 + kFrame;
   rect.bottom -= kFrame;
   if (rect.right < rect.left) rect.right = rect.left;
   if (rect.bottom < rect.top) rect.bottom = rect.top;
 }
 
-std::vector<std::pair<TTabSheet*, TRect>> TPageControl::TabRects() const {
-  std::vector<std::pair<TTabSheet*, TRect>> out;
-  const os::FontSpec font = font_.Spec();
-  int x = kTabLift;
-  for (TTabSheet* page : pages_) {
-    if (!page->TabVisible()) continue;
-    const int w = os::TextWidth(font, StripAccel(page->Caption())) + 2 * kTabPad;
-    out.push_back({page, TRect{x, kTabLift, x + w, kTabLift + TabHeight()}});
-    x += w;
-  }
-  return out;
-}
-
-TTabSheet* TPageControl::PageAtTab(int x, int y) const {
-  for (const auto& [page, r] : TabRects()) {
-    TRect hit = r;
-    if (page == activePage_) hit = TRect{r.left - kTabLift, 0, r.right + kTabLift, r.bottom};
-    if (hit.Contains(TPoint{x, y})) return page;
-  }
-  return nullptr;
-}
-
-void TPageControl::PaintWindow(TCanvas& canvas) {
-  EraseBackground(canvas);
-  const TRect client = TWinControl::ClientRect();
-  const int frameTop = kTabLift + TabHeight();
-  // The frame around the pages: light on the top and left, dark on the right and bottom.
-  auto line = [&](TColor color, int x1, int y1, int x2, int y2) {
-    canvas.Pen.Color = color;
-    canvas.MoveTo(x1, y1);
-    canvas.LineTo(x2, y2);
-  };
-  line(clBtnHighlight, 0, client.bottom - 1, 0, frameTop);
-  line(clBtnHighlight, 0, frameTop, client.right - 1, frameTop);
-  line(clBtnShadow, client.right - 1, frameTop, client.right - 1, client.bottom - 1);
-  line(clBtnShadow, client.right - 1, client.bottom - 1, 0, client.bottom - 1);
-  canvas.Font.Assign(font_);
-  canvas.Brush.Style = bsClear;
-  for (const auto& [page, r] : TabRects()) {
-    TRect tab = r;
-    const bool active = page == activePage_;
-    if (active) {
-      tab = TRect{r.left - kTabLift, 0, r.right + kTabLift, frameTop + 1};
-      canvas.Brush.Style = bsSolid;
-      canvas.Brush.Color = Color();
-      canvas.FillRect(tab);  // covers the frame's top line under the active tab
-      canvas.Brush.Style = bsClear;
-    }
-    line(clBtnHighlight, tab.left, active ? tab.bottom : tab.bottom - 1, tab.left, tab.top);
-    line(clBtnHighlight, tab.left, tab.top, tab.right - 1, tab.top);
-    line(clBtnShadow, tab.right - 1, tab.top, tab.right - 1, active ? tab.bottom : tab.bottom - 1);
-    const String caption = StripAccel(page->Caption());
-    const int tx = tab.left + (tab.Width() - canvas.TextWidth(caption)) / 2;
-    const int ty = tab.top + (frameTop - tab.top - canvas.TextHeight(caption)) / 2 + (active ? 0 : 1);
-    canvas.TextOut(tx, ty, caption);
-    if (active && Focused()) {
-      canvas.Brush.Style = bsSolid;
-      canvas.Brush.Color = clWindowText;
-      canvas.FrameRect(TRect{tab.left + 3, tab.top + 3, tab.right - 3, frameTop - 2});
-      canvas.Brush.Style = bsClear;
-    }
-  }
-  canvas.Brush.Style = bsSolid;
-  PaintControls(canvas.Target());
-}
-
-// --- Keys and mouse ------------------------------------------------------------------------------
+// --- Keys -----------------------------------------------------------------------------------------
 
 bool TPageControl::DialogKey(Word key, TShiftState shift) {
   if (key == os::vkTab && shift.Contains(ssCtrl) && Showing()) {
@@ -233,38 +215,9 @@ bool TPageControl::DialogKey(Word key, TShiftState shift) {
   return TWinControl::DialogKey(key, shift);
 }
 
+// The arrows go to the control, which moves between its tabs.
 bool TPageControl::WantsKey(Word key, TShiftState) const {
   return key == os::vkLeft || key == os::vkRight;
-}
-
-void TPageControl::KeyDown(Word& key, TShiftState shift) {
-  const auto alive = Lifeline();
-  TWinControl::KeyDown(key, shift);
-  if (alive.expired() || key == 0) return;
-  if (key == os::vkLeft || key == os::vkRight) SelectNextPage(key == os::vkRight);
-}
-
-void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  const auto alive = Lifeline();
-  if (button == mbLeft) {
-    if (TTabSheet* page = PageAtTab(x, y)) {
-      if (CanFocus() && !Focused()) SetFocus();
-      if (alive.expired()) return;
-      ChangeActivePage(page);
-      if (alive.expired()) return;
-    }
-  }
-  TWinControl::MouseDown(button, shift, x, y);
-}
-
-void TPageControl::DoEnter() {
-  Invalidate();
-  TWinControl::DoEnter();
-}
-
-void TPageControl::DoExit() {
-  Invalidate();
-  TWinControl::DoExit();
 }
 
 }  // namespace ui

@@ -1,9 +1,10 @@
-// The page control and its pages: a row of tabs over a frame in which the active page shows.
+// The page control and its pages: the system's tab control, a row of tabs over a frame in which
+// the active page shows.
 //
 // The tabs of the pages whose TabVisible is on stand in page order; a click on a tab, Ctrl+Tab
 // and Ctrl+Shift+Tab anywhere in the form, and the arrow keys while the control has the focus
-// make another page active and run OnChange. Setting ActivePage by code is silent. The control
-// draws its tabs and frame in portable code.
+// make another page active and run OnChange. Setting ActivePage by code is silent. The platform
+// draws the tabs and the frame; the pages are windows of the model inside it.
 #pragma once
 
 #include <vector>
@@ -51,10 +52,8 @@ class TPageControl : public TWinControl {
   // Makes the next page with a tab active and runs OnChange, as the user's Ctrl+Tab does.
   void SelectNextPage(bool forward);
 
-  // The tabs' rectangles in client coordinates, for the pages with a tab, in page order.
-  std::vector<std::pair<TTabSheet*, TRect>> TabRects() const;
-  int TabHeight() const;
-  TTabSheet* PageAtTab(int x, int y) const;
+  // The pages with a tab, in page order: the tabs as the control shows them.
+  std::vector<TTabSheet*> TabbedPages() const;
 
   bool DialogKey(Word key, TShiftState shift) override;
 
@@ -67,20 +66,22 @@ class TPageControl : public TWinControl {
   void TabsChanged();
   virtual void Change();
   void AdjustClientRect(TRect& rect) const override;
-  void PaintWindow(TCanvas& canvas) override;
   bool WantsKey(Word key, TShiftState shift) const override;
-  void KeyDown(Word& key, TShiftState shift) override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void DoEnter() override;
-  void DoExit() override;
   void FontChanged() override;
+  void CreateParams(TCreateParams& params) override;
+  std::unique_ptr<os::Peer> NewPeer(const os::CreateArgs& args) override;
+  void InitPeer(os::Peer& peer) override;
+  // The user picked the tab at `index` (of the tabs shown).
+  void NotifySelectionChanged(int index) override;
 
  private:
   // The user picks a page: it becomes active and OnChange runs.
   void ChangeActivePage(TTabSheet* page);
+  // The tabs and the selected one, to the control while it has a window.
+  void PushTabs();
+  int TabIndexOf(TTabSheet* page) const;
   std::vector<TTabSheet*> pages_;
   TTabSheet* activePage_ = nullptr;
-  TCanvas canvas_;
 };
 
 }  // namespace ui

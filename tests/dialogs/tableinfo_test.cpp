@@ -3,6 +3,7 @@
 // menu, Esc from every control, and the rules that size the grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,8 +96,10 @@ class TableInfo : public ::testing::Test {
   }
   // The user clicks the tab of a page.
   static void ClickTab(TfrmTableInfo& f, ui::TTabSheet* page) {
-    for (const auto& [p, r] : f.pcMain->TabRects())
-      if (p == page) os::sim::Click(f.pcMain->Handle(), {r.left + r.Width() / 2, r.top + r.Height() / 2});
+    const auto tabbed = f.pcMain->TabbedPages();
+    const auto at = std::find(tabbed.begin(), tabbed.end(), page);
+    ASSERT_NE(at, tabbed.end());
+    os::sim::PickPage(f.pcMain->Handle(), static_cast<int>(at - tabbed.begin()));
     ASSERT_EQ(f.pcMain->ActivePage(), page);
   }
 

@@ -22,13 +22,14 @@ class SimUser : public familytest::User {
   void Pick(TListBox* list, int index) override {
     os::sim::Click(list->Handle(), os::Point{4, index * list->ItemHeight() + list->ItemHeight() / 2});
   }
+  void PickPage(ui::TPageControl* pages, int index) override { os::sim::PickPage(pages->Handle(), index); }
 };
 
 class FamiliesTest : public UiTest {
  protected:
   TForm* Form() {
     auto* form = Keep(new TForm(nullptr, Host()));
-    form->SetBounds(0, 0, 400, 240);
+    form->SetBounds(0, 0, 400, 340);
     return form;
   }
 };
@@ -49,7 +50,7 @@ TEST_F(FamiliesTest, EachControlGetsTheWindowOfItsFamily) {
   const std::pair<TWinControl*, const char*> cases[] = {
       {form, "form"},           {board.edit, "edit"},     {board.combo, "combo box"},
       {board.list, "list box"}, {board.button, "button"}, {board.group, "group box"},
-      {board.check, "check box"}, {board.radio1, "radio button"},
+      {board.check, "check box"}, {board.radio1, "radio button"}, {board.pages, "page control"},
   };
   for (const auto& [control, family] : cases)
     EXPECT_EQ(U8(os::sim::State(control->Handle()).family), family) << U8(control->Caption());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "os/text.h"
+#include "ui/comctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
@@ -33,6 +34,8 @@ class User {
   virtual void Key(ui::TWinControl* control, ui::Word vk) = 0;
   // The user picks a row of a list box with the mouse.
   virtual void Pick(ui::TListBox* list, int index) = 0;
+  // The user clicks the tab at `index` (of the tabs shown) of a page control.
+  virtual void PickPage(ui::TPageControl* pages, int index) = 0;
 };
 
 // The controls the tables run on, on a form of the test's, and the log of their events.
@@ -47,6 +50,8 @@ struct Board {
   ui::TRadioButton* radio2;
   ui::TMemo* memo;
   ui::TCustomRichEdit* rich;
+  ui::TPageControl* pages;
+  ui::TTabSheet* sheets[3];
   std::vector<std::string> log;
 
   void Note(const std::string& line) { log.push_back(line); }
@@ -89,6 +94,16 @@ struct Board {
     place(rich, form, 180, 160, 200);
     rich->SetHeight(68);
 
+    pages = new TPageControl(form);
+    pages->SetParent(form);
+    pages->SetBounds(8, 236, 300, 90);
+    const char16_t* captions[] = {u"One", u"Two", u"Three"};
+    for (int i = 0; i < 3; ++i) {
+      sheets[i] = new TTabSheet(form);
+      sheets[i]->SetPageControl(pages);
+      sheets[i]->SetCaption(captions[i]);
+    }
+
     edit->OnChange = [this](TObject*) { Note("edit.OnChange text=" + U8(edit->Text())); };
     combo->OnChange = [this](TObject*) {
       Note("combo.OnChange index=" + std::to_string(combo->ItemIndex()) + " text=" + U8(combo->Text()));
@@ -103,6 +118,9 @@ struct Board {
     radio2->OnClick = [this](TObject*) { Note("radio2.OnClick " + Radios()); };
     memo->OnChange = [this](TObject*) { Note("memo.OnChange text=" + Lines(memo->Text())); };
     rich->OnChange = [this](TObject*) { Note("rich.OnChange text=" + Lines(rich->Text())); };
+    pages->OnChange = [this](TObject*) {
+      Note("pages.OnChange active=" + std::to_string(pages->ActivePageIndex()));
+    };
   }
 
   // A text of several lines on one line of the log: "|" for each CR LF.
@@ -251,6 +269,26 @@ inline std::vector<Table> Tables() {
               b.group->SetCaption(u"Options");
               u.Click(b.group);
             }, {"group.OnClick"}},
+       }},
+      {"page control",
+       {
+           {"the active page set by code", [](Board& b, User&) {
+              b.pages->SetActivePage(b.sheets[1]);
+              b.Note("active=" + std::to_string(b.pages->ActivePageIndex()));
+            }, {"active=1"}},
+           {"the user clicks a tab", [](Board& b, User& u) { u.PickPage(b.pages, 2); },
+            {"pages.OnChange active=2"}},
+           {"the user clicks the tab of the active page", [](Board& b, User& u) { u.PickPage(b.pages, 2); },
+            {}},
+           {"the user presses the left arrow", [](Board& b, User& u) { u.Key(b.pages, os::vkLeft); },
+            {"pages.OnChange active=1"}},
+           {"a tab hidden by code: the tabs after it move up", [](Board& b, User& u) {
+              b.sheets[1]->SetTabVisible(false);
+              u.PickPage(b.pages, 1);
+            }, {"pages.OnChange active=2"}},
+           {"Ctrl+Tab goes round the tabs shown", [](Board& b, User&) {
+              b.pages->SelectNextPage(true);
+            }, {"pages.OnChange active=0"}},
        }},
   };
 }

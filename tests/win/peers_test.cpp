@@ -596,14 +596,24 @@ class WinUser : public familytest::User {
     ClickAt(ToHwnd(list->Handle()), 10, index * row + row / 2);
     Pump();
   }
+  // The tab's rectangle as the tab control reports it (TCM_GETITEMRECT).
+  void PickPage(ui::TPageControl* pages, int index) override {
+    RECT r{};
+    CHECK(SendMessageW(ToHwnd(pages->Handle()), 0x130A, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(&r)) != 0);
+    ClickAt(ToHwnd(pages->Handle()), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  }
 };
 
 void CheckFamilyTables(HWND host) {
   auto* form = new TForm(nullptr, FromHwnd(host));
-  form->SetBounds(0, 0, 400, 240);
+  form->SetBounds(0, 0, 400, 340);
   familytest::Board board(form);
   form->Show();
   Pump(50);
+  CHECK_EQ(ClassOf(ToHwnd(board.pages->Handle())), std::string("SysTabControl32"));
+  CHECK_EQ(GetParent(ToHwnd(board.sheets[0]->Handle())), ToHwnd(board.pages->Handle()));
   CHECK_EQ(ClassOf(ToHwnd(board.check->Handle())), std::string("Button"));
   CHECK_EQ(GetParent(ToHwnd(board.check->Handle())), ToHwnd(board.group->Handle()));
   CHECK_EQ(static_cast<int>(GetWindowLongPtrW(ToHwnd(board.group->Handle()), GWL_STYLE) & BS_TYPEMASK),

@@ -12,6 +12,7 @@
 #include "os/sim/check.h"
 #include "os/sim/edit.h"
 #include "os/sim/list.h"
+#include "os/sim/pages.h"
 #include "os/sim/picture.h"
 
 namespace os::sim {

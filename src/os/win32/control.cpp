@@ -258,6 +258,16 @@ LResult WinControl::Default(unsigned msg, WParam wp, LParam lp) {
         }
       }
       break;
+    case WM_NOTIFY:
+      // The same for the common controls (the tab control), which notify with WM_NOTIFY.
+      if (lp != 0) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lp);
+        if (WinControl* child = FindPeer(header->hwndFrom); child && child != this) {
+          if (!child->silent_ && child->hwnd_) child->CommonNotify(header->code);
+          return 0;
+        }
+      }
+      break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:

@@ -68,6 +68,8 @@ class WinControl {
 
   // A notification of the native control (WM_COMMAND's code), not made by code.
   virtual void Notify(unsigned /*code*/) {}
+  // A notification of a common control (WM_NOTIFY's code), not made by code.
+  virtual void CommonNotify(unsigned /*code*/) {}
   // The window exists and is subclassed.
   virtual void Created() {}
   // The font went to the native control (a family re-measures what the font changed).
