@@ -61,7 +61,6 @@
 
 #include "dialogs/login.h"
 #include "grid/dbctrls.h"
-#include "dialogs/tableinfo.h"
 #include "grid/dbgrideh.h"
 #include "grid/finddlg.h"
 #include "lister/capture.h"
@@ -69,6 +68,7 @@
 // After the Windows headers that lister.h brings: the tab control's messages.
 #include <commctrl.h>
 #include "settings/settings.h"
+#include "tests/support/tableinfo_window.h"
 #include "tests/win/check.h"
 #include "ui/controls.h"
 #include "ui/extctrls.h"
@@ -1517,8 +1517,9 @@ Step LoginOpened() {
 
 // --- The table information window -------------------------------------------------------------
 
-dialogs::TfrmTableInfo* TableInfoModel(HWND wnd) {
-  return dynamic_cast<dialogs::TfrmTableInfo*>(ui::FindControl(os::win32::FromHwnd(wnd)));
+// The window's controls, found by their names; none when `wnd` is not the window.
+twtest::TableInfoWindow TableInfoModel(HWND wnd) {
+  return twtest::TableInfoWindow(ui::FindControl(os::win32::FromHwnd(wnd)));
 }
 
 std::vector<String> LinesOf(const ui::TStrings& lines) {
@@ -1574,17 +1575,17 @@ void OpenTableInfo(std::vector<Step>& steps, const String& table, const String& 
                      *window = VisibleTopLevel(nullptr, caption);
                      if (!*window) return false;
                      CHECK(!::IsWindowEnabled(g_session->lister) || ::GetForegroundWindow() == *window);
-                     CHECK_MSG(TableInfoModel(*window) != nullptr, "no table information window behind " + U8(caption));
+                     CHECK_MSG(TableInfoModel(*window).form != nullptr, "no table information window behind " + U8(caption));
                      return true;
                    }});
 }
 
 // The user clicks the tab of `page`, where the tab control shows it.
-void ClickTab(dialogs::TfrmTableInfo* f, ui::TTabSheet* page) {
-  const std::vector<ui::TTabSheet*> tabbed = f->pcMain->TabbedPages();
+void ClickTab(const twtest::TableInfoWindow& f, ui::TTabSheet* page) {
+  const std::vector<ui::TTabSheet*> tabbed = f.pcMain->TabbedPages();
   const auto at = std::find(tabbed.begin(), tabbed.end(), page);
   if (at == tabbed.end()) throw Abort{"no tab for " + U8(page->Caption())};
-  HWND tabs = os::win32::ToHwnd(f->pcMain->Handle());
+  HWND tabs = os::win32::ToHwnd(f.pcMain->Handle());
   CHECK_EQ(ClassOf(tabs), std::string("SysTabControl32"));
   RECT r{};
   if (!::SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(at - tabbed.begin()), reinterpret_cast<LPARAM>(&r)))
@@ -1592,9 +1593,10 @@ void ClickTab(dialogs::TfrmTableInfo* f, ui::TTabSheet* page) {
   PostClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-dialogs::TfrmTableInfo* RequireTableInfo(HWND wnd) {
-  dialogs::TfrmTableInfo* f = ::IsWindow(wnd) ? TableInfoModel(wnd) : nullptr;
-  if (!f) throw Abort{"the table information window went away"};
+twtest::TableInfoWindow RequireTableInfo(HWND wnd) {
+  twtest::TableInfoWindow f = TableInfoModel(::IsWindow(wnd) ? wnd : nullptr);
+  if (!f.form) throw Abort{"the table information window went away"};
+  if (!f.missing.empty()) throw Abort{"the table information window has no " + f.missing};
   return f;
 }
 
@@ -1618,54 +1620,54 @@ std::vector<Step> TableInfo() {
   auto window = std::make_shared<HWND>(nullptr);
   OpenTableInfo(steps, u"ORDERS", u"Table Info: ORDERS", window);
   steps.push_back({"the page \"Table\" lists the five fields under the database line", [window] {
-                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
-                     CHECK_EQ(f->pcMain->ActivePage(), f->tabTable);
-                     CHECK(f->tabTableTriggers->TabVisible() && f->tabProcedures->TabVisible());
-                     CHECK(!f->tabViewText->TabVisible());
-                     CHECK_EQ(f->Grid->RowCount(), 6);
-                     CHECK_EQ(U8(f->Grid->Cells(0, 0) + u"|" + f->Grid->Cells(1, 0)), std::string("Field|Data Type"));
-                     CHECK_MSG(f->lblInfo->Caption().rfind(u"Server: ", 0) == 0, U8(f->lblInfo->Caption()));
-                     CHECK_MSG(Contains(f->lblInfo->Caption(), u";   Tables: 4,  Views: 1,  System Tables: "),
-                               U8(f->lblInfo->Caption()));
+                     const twtest::TableInfoWindow f = RequireTableInfo(*window);
+                     CHECK_EQ(f.pcMain->ActivePage(), f.tabTable);
+                     CHECK(f.tabTableTriggers->TabVisible() && f.tabProcedures->TabVisible());
+                     CHECK(!f.tabViewText->TabVisible());
+                     CHECK_EQ(f.Grid->RowCount(), 6);
+                     CHECK_EQ(U8(f.Grid->Cells(0, 0) + u"|" + f.Grid->Cells(1, 0)), std::string("Field|Data Type"));
+                     CHECK_MSG(f.lblInfo->Caption().rfind(u"Server: ", 0) == 0, U8(f.lblInfo->Caption()));
+                     CHECK_MSG(Contains(f.lblInfo->Caption(), u";   Tables: 4,  Views: 1,  System Tables: "),
+                               U8(f.lblInfo->Caption()));
                      SaveScreenshotOf(*window, u"-table");
-                     ClickTab(f, f->tabTableTriggers);
+                     ClickTab(f, f.tabTableTriggers);
                      return true;
                    }});
   steps.push_back({"the page \"Table Triggers\" shows the trigger's type and source", [window] {
-                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
-                     if (f->pcMain->ActivePage() != f->tabTableTriggers) return false;
-                     const std::vector<String> lines = LinesOf(*f->memoTableTriggers->Lines());
+                     const twtest::TableInfoWindow f = RequireTableInfo(*window);
+                     if (f.pcMain->ActivePage() != f.tabTableTriggers) return false;
+                     const std::vector<String> lines = LinesOf(*f.memoTableTriggers->Lines());
                      if (lines.empty()) return false;
-                     CHECK_EQ(U8(f->lbxTableTriggers->Cells(0, 0)), std::string("ORDERS_BI"));
+                     CHECK_EQ(U8(f.lbxTableTriggers->Cells(0, 0)), std::string("ORDERS_BI"));
                      CHECK_EQ(U8(lines[0]), std::string("-- Trigger Type: BEFORE INSERT"));
                      CHECK_MSG(lines.size() > 3, std::to_string(lines.size()) + " lines");
                      SaveScreenshotOf(*window, u"-triggers");
-                     ClickTab(f, f->tabProcedures);
+                     ClickTab(f, f.tabProcedures);
                      return true;
                    }});
   steps.push_back({"the page \"DB Procedures\" shows the procedure's source", [window] {
-                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
-                     if (f->pcMain->ActivePage() != f->tabProcedures) return false;
-                     const std::vector<String> lines = LinesOf(*f->memoProcedures->Lines());
+                     const twtest::TableInfoWindow f = RequireTableInfo(*window);
+                     if (f.pcMain->ActivePage() != f.tabProcedures) return false;
+                     const std::vector<String> lines = LinesOf(*f.memoProcedures->Lines());
                      if (lines.empty()) return false;
-                     CHECK_EQ(U8(f->lbxProcedures->Cells(0, 0)), std::string("ORDER_TOTAL"));
+                     CHECK_EQ(U8(f.lbxProcedures->Cells(0, 0)), std::string("ORDER_TOTAL"));
                      SaveScreenshotOf(*window, u"-procedures");
                      return true;
                    }});
   steps.push_back(CloseTableInfoWithEsc(window));
   OpenTableInfo(steps, kView, u"View Info: " + kView, window);
   steps.push_back({"a view's first page reads \"View\"; the user shows \"View SQL\"", [window] {
-                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
-                     CHECK_EQ(U8(f->tabTable->Caption()), std::string("View"));
-                     CHECK(f->tabViewText->TabVisible());
-                     CHECK(!f->tabTableTriggers->TabVisible());
-                     ClickTab(f, f->tabViewText);
+                     const twtest::TableInfoWindow f = RequireTableInfo(*window);
+                     CHECK_EQ(U8(f.tabTable->Caption()), std::string("View"));
+                     CHECK(f.tabViewText->TabVisible());
+                     CHECK(!f.tabTableTriggers->TabVisible());
+                     ClickTab(f, f.tabViewText);
                      return true;
                    }});
   steps.push_back({"the page \"View SQL\" shows the view's source", [window] {
-                     dialogs::TfrmTableInfo* f = RequireTableInfo(*window);
-                     if (f->pcMain->ActivePage() != f->tabViewText) return false;
-                     CHECK_MSG(f->memoViewSQL->Lines()->Count() > 0, "no view source");
+                     const twtest::TableInfoWindow f = RequireTableInfo(*window);
+                     if (f.pcMain->ActivePage() != f.tabViewText) return false;
+                     CHECK_MSG(f.memoViewSQL->Lines()->Count() > 0, "no view source");
                      SaveScreenshotOf(*window, u"-view");
                      return true;
                    }});

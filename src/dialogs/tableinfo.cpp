@@ -7,6 +7,11 @@
 #include <string>
 
 #include "os/os.h"
+#include "sqlview/synedit.h"
+#include "ui/comctrls.h"
+#include "ui/forms.h"
+#include "ui/menus.h"
+#include "ui/stdctrls.h"
 #include "viewer/fieldtypes.h"
 #include "viewer/tablelists.h"
 
@@ -15,6 +20,60 @@ namespace dialogs {
 using namespace ui;
 
 namespace {
+
+class TfrmTableInfo : public TForm {
+ public:
+  explicit TfrmTableInfo(TComponent* Owner);
+  ~TfrmTableInfo() override;
+
+  TPageControl* pcMain = nullptr;
+  TTabSheet* tabTable = nullptr;
+  TStringGrid* Grid = nullptr;
+  TTabSheet* tabTableTriggers = nullptr;
+  TStringGrid* lbxTableTriggers = nullptr;
+  TTabSheet* tabViewText = nullptr;
+  TTabSheet* tabProcedures = nullptr;
+  TStringGrid* lbxProcedures = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* lblInfo = nullptr;
+  TButton* btClose = nullptr;
+
+  void LoadInfo();
+  void LoadDatabaseInfo();
+  void LoadFields();
+  void LoadProcedures();
+  void LoadTriggers();
+  // Runs one read-only statement and moves the column `ColumnName` of every row into Lines:
+  // each value a new entry, or (ReplaceLines) the whole text; AdjustBreaks turns every line
+  // break of a value into CR LF. Lines is emptied first; nothing more happens while the
+  // connection is closed. Errors go on to the caller.
+  void LoadQueryLines(const String& SQL, const String& ColumnName, TStrings& Lines,
+                      bool AdjustBreaks, bool ReplaceLines);
+  void CreateSQLMemo(sqlview::TSynEdit*& Memo, TTabSheet* Page);
+  void FitLastColumn(TStringGrid* AGrid);
+  void FitSingleColumn(TStringGrid* AGrid);
+
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void btCloseClick(TObject* Sender);
+  void pcMainChange(TObject* Sender);
+  void lbxTableTriggersSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  void lbxProceduresSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  void SQLMemoKeyPress(TObject* Sender, char16_t& Key);
+  void popSQLAction(TObject* Sender);
+
+  // What the window reads and shows; set by ShowTableInfo.
+  data::TZConnection* ZConnection = nullptr;
+  data::TZQuery* ZQuery = nullptr;
+  String TableName;
+
+  // Made in FormCreate.
+  sqlview::TSynEdit* memoProcedures = nullptr;
+  sqlview::TSynEdit* memoViewSQL = nullptr;
+  sqlview::TSynEdit* memoTableTriggers = nullptr;
+  TPopupMenu* popSQL = nullptr;
+  TStringList* ViewsList = nullptr;
+};
 
 String ToText(std::int64_t n) { return os::Utf8ToString(std::to_string(n)); }
 
@@ -82,32 +141,25 @@ TfrmTableInfo::TfrmTableInfo(TComponent* Owner) : TForm(Owner) {
   Font().SetName(u"Tahoma");
   Font().SetHeight(-14);
 
-  btClose = new TButton(this);
-  btClose->SetName(u"btClose");
-  btClose->SetParent(this);
+  btClose = NewControl<TButton>(this, u"btClose", this);
   btClose->SetBounds(768, 459, 98, 33);
   btClose->SetCaption(u"Close");
   btClose->SetCancel(true);
   btClose->SetTabOrder(0);
-  btClose->OnClick = [this](TObject* s) { btCloseClick(s); };
+  btClose->OnClick = Connect(&TfrmTableInfo::btCloseClick);
 
-  pcMain = new TPageControl(this);
-  pcMain->SetName(u"pcMain");
-  pcMain->SetParent(this);
+  pcMain = NewControl<TPageControl>(this, u"pcMain", this);
   pcMain->SetBounds(0, 0, 876, 443);
   pcMain->SetAlign(alTop);
   pcMain->SetTabOrder(1);
 
   auto page = [this](TTabSheet*& sheet, const char16_t* name, const char16_t* caption) {
-    sheet = new TTabSheet(this);
-    sheet->SetName(name);
+    sheet = NewComponent<TTabSheet>(this, name);
     sheet->SetPageControl(pcMain);
     sheet->SetCaption(caption);
   };
   auto list = [this](TStringGrid*& grid, const char16_t* name, TTabSheet* sheet) {
-    grid = new TStringGrid(this);
-    grid->SetName(name);
-    grid->SetParent(sheet);
+    grid = NewControl<TStringGrid>(this, name, sheet);
     grid->SetBounds(0, 0, 217, 411);
     grid->SetAlign(alLeft);
     grid->SetColCount(1);
@@ -120,9 +172,7 @@ TfrmTableInfo::TfrmTableInfo(TComponent* Owner) : TForm(Owner) {
   };
 
   page(tabTable, u"tabTable", u"Table");
-  Grid = new TStringGrid(this);
-  Grid->SetName(u"Grid");
-  Grid->SetParent(tabTable);
+  Grid = NewControl<TStringGrid>(this, u"Grid", tabTable);
   Grid->SetBounds(0, 0, 868, 411);
   Grid->SetAlign(alClient);
   Grid->SetColCount(2);
@@ -135,34 +185,26 @@ TfrmTableInfo::TfrmTableInfo(TComponent* Owner) : TForm(Owner) {
 
   page(tabTableTriggers, u"tabTableTriggers", u"Table Triggers");
   list(lbxTableTriggers, u"lbxTableTriggers", tabTableTriggers);
-  lbxTableTriggers->OnSelectCell = [this](TObject* s, int c, int r, bool& can) {
-    lbxTableTriggersSelectCell(s, c, r, can);
-  };
+  lbxTableTriggers->OnSelectCell = Connect(&TfrmTableInfo::lbxTableTriggersSelectCell);
   page(tabViewText, u"tabViewText", u"View SQL");
   page(tabProcedures, u"tabProcedures", u"DB Procedures");
   list(lbxProcedures, u"lbxProcedures", tabProcedures);
-  lbxProcedures->OnSelectCell = [this](TObject* s, int c, int r, bool& can) {
-    lbxProceduresSelectCell(s, c, r, can);
-  };
+  lbxProcedures->OnSelectCell = Connect(&TfrmTableInfo::lbxProceduresSelectCell);
   pcMain->SetActivePage(tabTable);
-  pcMain->OnChange = [this](TObject* s) { pcMainChange(s); };
+  pcMain->OnChange = Connect(&TfrmTableInfo::pcMainChange);
 
-  Label1 = new TLabel(this);
-  Label1->SetName(u"Label1");
-  Label1->SetParent(this);
+  Label1 = NewControl<TLabel>(this, u"Label1", this);
   Label1->SetLeft(10);
   Label1->SetTop(450);
   Label1->SetCaption(u"Database Info:");
 
-  lblInfo = new TLabel(this);
-  lblInfo->SetName(u"lblInfo");
-  lblInfo->SetParent(this);
+  lblInfo = NewControl<TLabel>(this, u"lblInfo", this);
   lblInfo->SetLeft(10);
   lblInfo->SetTop(475);
   lblInfo->SetCaption(u"Info");
 
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnCreate = Connect(&TfrmTableInfo::FormCreate);
+  OnDestroy = Connect(&TfrmTableInfo::FormDestroy);
   EndLayout();
   DoCreate();
 }
@@ -176,18 +218,17 @@ TfrmTableInfo::~TfrmTableInfo() {
 
 void TfrmTableInfo::FormCreate(TObject*) {
   ViewsList = new TStringList();
-  popSQL = new TPopupMenu(this);
-  popSQL->SetName(u"popSQL");
+  popSQL = NewComponent<TPopupMenu>(this, u"popSQL");
   auto item = [this](const char16_t* caption, int tag) {
     auto* mi = new TMenuItem(this);
     mi->SetCaption(caption);
     mi->Tag = tag;
-    mi->OnClick = [this](TObject* s) { popSQLAction(s); };
+    mi->OnClick = Connect(&TfrmTableInfo::popSQLAction);
     popSQL->Items()->Add(mi);
   };
   item(u"Copy", 1);
   item(u"Select All", 2);
-  popSQL->OnPopup = [this](TObject* s) { popSQLAction(s); };
+  popSQL->OnPopup = Connect(&TfrmTableInfo::popSQLAction);
   CreateSQLMemo(memoProcedures, tabProcedures);
   CreateSQLMemo(memoViewSQL, tabViewText);
   CreateSQLMemo(memoTableTriggers, tabTableTriggers);
@@ -199,11 +240,11 @@ void TfrmTableInfo::FormDestroy(TObject*) {
 }
 
 void TfrmTableInfo::CreateSQLMemo(sqlview::TSynEdit*& Memo, TTabSheet* Page) {
-  Memo = new sqlview::TSynEdit(this);
-  Memo->SetName(Page->Name() == u"tabProcedures"      ? u"memoProcedures"
-                : Page->Name() == u"tabViewText"      ? u"memoViewSQL"
-                                                      : u"memoTableTriggers");
-  Memo->SetParent(Page);
+  Memo = NewControl<sqlview::TSynEdit>(this,
+                                       Page == tabProcedures ? u"memoProcedures"
+                                       : Page == tabViewText ? u"memoViewSQL"
+                                                             : u"memoTableTriggers",
+                                       Page);
   Memo->SetAlign(alClient);
   Memo->SetRightEdge(0);
   Memo->ReadOnly = true;
@@ -215,7 +256,7 @@ void TfrmTableInfo::CreateSQLMemo(sqlview::TSynEdit*& Memo, TTabSheet* Page) {
                                                                   sqlview::eoShowScrollHint}) +
                    sqlview::TSynEditorOptions{sqlview::eoNoCaret});
   Memo->SetShowLineNumbers(true);
-  Memo->OnKeyPress = [this](TObject* s, char16_t& key) { SQLMemoKeyPress(s, key); };
+  Memo->OnKeyPress = Connect(&TfrmTableInfo::SQLMemoKeyPress);
   auto* syn = new sqlview::TSynSQLSyn(this);
   syn->SetSQLDialect(sqlview::sqlInterbase6);
   syn->KeyAttri()->Foreground = 0x800000;  // navy

@@ -12,12 +12,13 @@
 #include "data/zquery.h"
 #include "dialogs/tableinfo.h"
 #include "os/sim/sim.h"
+#include "support/tableinfo_window.h"
 #include "support/tempdb.h"
 #include "ui/clipbrd.h"
 
 namespace {
 
-using dialogs::TfrmTableInfo;
+using Window = twtest::TableInfoWindow;
 using ui::String;
 
 std::string U8(const String& s) { return os::StringToUtf8(s); }
@@ -68,18 +69,23 @@ class TableInfo : public ::testing::Test {
   }
 
   // Opens the window for `table` and runs `act` while it is up.
-  void WithWindow(const std::string& table, std::function<void(TfrmTableInfo&)> act) {
+  void WithWindow(const std::string& table, std::function<void(Window&)> act) {
+    WithWindowOn(connection, query.get(), table, std::move(act));
+  }
+  void WithWindowOn(data::TZConnection* on, data::TZQuery* fields, const std::string& table,
+                    std::function<void(Window&)> act) {
     int shown = 0;
     os::sim::SetModalHandler([&](os::Handle wnd) {
-      auto* f = dynamic_cast<TfrmTableInfo*>(ui::FindControl(wnd));
-      EXPECT_NE(f, nullptr);
-      if (f) {
+      Window f(ui::FindControl(wnd));
+      EXPECT_NE(f.form, nullptr);
+      EXPECT_EQ(f.missing, "");
+      if (f.form && f.missing.empty()) {
         ++shown;
-        act(*f);
+        act(f);
       }
       return 0;
     });
-    dialogs::ShowTableInfo(connection, query.get(), W(table));
+    dialogs::ShowTableInfo(on, fields, W(table));
     EXPECT_EQ(shown, 1);
     os::sim::SetModalHandler(nullptr);
   }
@@ -95,7 +101,7 @@ class TableInfo : public ::testing::Test {
     return out;
   }
   // The user clicks the tab of a page.
-  static void ClickTab(TfrmTableInfo& f, ui::TTabSheet* page) {
+  static void ClickTab(Window& f, ui::TTabSheet* page) {
     const auto tabbed = f.pcMain->TabbedPages();
     const auto at = std::find(tabbed.begin(), tabbed.end(), page);
     ASSERT_NE(at, tabbed.end());
@@ -117,8 +123,8 @@ TEST_F(TableInfo, ATableShowsItsFieldsTriggersProceduresAndTheDatabaseLine) {
       u"null or rdb$system_flag = 0)");
   sys.Open();
   const std::string systemTables = U8(sys.Fields()[0]->AsString());
-  WithWindow("T", [&](TfrmTableInfo& f) {
-    EXPECT_EQ(U8(f.Caption()), "Table Info: T");
+  WithWindow("T", [&](Window& f) {
+    EXPECT_EQ(U8(f.form->Caption()), "Table Info: T");
     EXPECT_EQ(U8(f.tabTable->Caption()), "Table");
     EXPECT_EQ(f.pcMain->ActivePage(), f.tabTable);
     EXPECT_TRUE(f.tabTableTriggers->TabVisible());
@@ -147,19 +153,19 @@ TEST_F(TableInfo, ATableShowsItsFieldsTriggersProceduresAndTheDatabaseLine) {
 TEST_F(TableInfo, AViewShowsItsSourceAndATableWithoutTriggersHidesThatPage) {
   Open("select * from V");
   // Two views: each shows its own source. The view test ignores ASCII case.
-  WithWindow("v", [&](TfrmTableInfo& f) {
-    EXPECT_EQ(U8(f.Caption()), "View Info: v");
+  WithWindow("v", [&](Window& f) {
+    EXPECT_EQ(U8(f.form->Caption()), "View Info: v");
     EXPECT_EQ(U8(f.tabTable->Caption()), "View");
     EXPECT_TRUE(f.tabViewText->TabVisible());
     EXPECT_EQ(Lines(*f.memoViewSQL->Lines()), (std::vector<std::string>{"select ID from T"}));
     EXPECT_FALSE(f.tabTableTriggers->TabVisible());
   });
-  WithWindow("W", [&](TfrmTableInfo& f) {
+  WithWindow("W", [&](Window& f) {
     EXPECT_EQ(Lines(*f.memoViewSQL->Lines()), (std::vector<std::string>{"select X from U"}));
   });
   query->Close();  // a closed query: the title row and one empty row
-  WithWindow("U", [&](TfrmTableInfo& f) {
-    EXPECT_EQ(U8(f.Caption()), "Table Info: U");
+  WithWindow("U", [&](Window& f) {
+    EXPECT_EQ(U8(f.form->Caption()), "Table Info: U");
     EXPECT_EQ(Column(*f.Grid, 0), (std::vector<std::string>{"Field", ""}));
     EXPECT_FALSE(f.tabTableTriggers->TabVisible());
     EXPECT_FALSE(f.tabViewText->TabVisible());
@@ -168,7 +174,7 @@ TEST_F(TableInfo, AViewShowsItsSourceAndATableWithoutTriggersHidesThatPage) {
 
 TEST_F(TableInfo, TriggerSourcesLoadOnTheFirstVisitAndOnEachPick) {
   Open("select * from T");
-  WithWindow("T", [&](TfrmTableInfo& f) {
+  WithWindow("T", [&](Window& f) {
     auto& memo = *f.memoTableTriggers;
     ClickTab(f, f.tabTableTriggers);
     // The first row, a trigger whose name holds an apostrophe.
@@ -195,21 +201,42 @@ TEST_F(TableInfo, TriggerSourcesLoadOnTheFirstVisitAndOnEachPick) {
     EXPECT_EQ(Lines(*memo.Lines()),
               (std::vector<std::string>{"-- Trigger Type: BEFORE UPDATE", "", "as begin", "new.ID = 2;", "end"}));
     // A name without a row: the type line with nothing behind it, and no source.
-    bool can = true;
     f.lbxTableTriggers->SetCells(0, 0, u"NO_SUCH_TRIGGER");
-    f.lbxTableTriggersSelectCell(f.lbxTableTriggers, 0, 0, can);
+    os::sim::Click(f.lbxTableTriggers->Handle(), {10, 5});
+    ASSERT_EQ(f.lbxTableTriggers->Row(), 0);
     EXPECT_EQ(Lines(*memo.Lines()), (std::vector<std::string>{"-- Trigger Type: ", ""}));
   });
 }
 
 TEST_F(TableInfo, ProcedureSourcesLoadTheSameWayWithoutATypeLine) {
-  WithWindow("T", [&](TfrmTableInfo& f) {
+  WithWindow("T", [&](Window& f) {
     ClickTab(f, f.tabProcedures);
     EXPECT_EQ(Lines(*f.memoProcedures->Lines()),
               (std::vector<std::string>{"begin R = 1; suspend; end"}));
     os::sim::Click(f.lbxProcedures->Handle(), {10, f.lbxProcedures->DefaultRowHeight() + 5});
     EXPECT_EQ(f.lbxProcedures->Row(), 1);
     EXPECT_EQ(Lines(*f.memoProcedures->Lines()), (std::vector<std::string>{"begin", "  exit;", "end"}));
+  });
+}
+
+// A packaged procedure is listed with the others but keeps no source of its own: its view stays
+// empty, and so every showing of the page reads the current row again.
+TEST_F(TableInfo, AProcedureWithoutSourceLeavesItsViewEmptyAndIsReadAgainOnEachShowing) {
+  twtest::TempDatabase db;
+  db.Exec({
+      "create package PK as begin procedure PP returns (R integer); end",
+      "create package body PK as begin procedure PP returns (R integer) as begin R = 1; suspend; end end",
+      "create procedure P_ONE returns (R integer) as begin R = 2; suspend; end",
+  });
+  WithWindowOn(&db.Connection(), nullptr, "PK", [&](Window& f) {
+    ASSERT_EQ(Column(*f.lbxProcedures, 0), (std::vector<std::string>{"PP", "P_ONE"}));
+    ClickTab(f, f.tabProcedures);
+    EXPECT_EQ(f.memoProcedures->Lines()->Count(), 0);
+    // The current row now names a procedure with a source: showing the page again reads it.
+    f.lbxProcedures->SetCells(0, 0, u"P_ONE");
+    ClickTab(f, f.tabTable);
+    ClickTab(f, f.tabProcedures);
+    EXPECT_EQ(Lines(*f.memoProcedures->Lines()), (std::vector<std::string>{"begin R = 2; suspend; end"}));
   });
 }
 
@@ -223,7 +250,7 @@ TEST_F(TableInfo, TriggerTypeTexts) {
 }
 
 TEST_F(TableInfo, TheSqlMenuCopiesOnlyASelectionAndSelectsAll) {
-  WithWindow("V", [&](TfrmTableInfo& f) {
+  WithWindow("V", [&](Window& f) {
     ClickTab(f, f.tabViewText);
     auto& memo = *f.memoViewSQL;
     std::vector<os::MenuEntry> shown;
@@ -252,24 +279,24 @@ TEST_F(TableInfo, TheSqlMenuCopiesOnlyASelectionAndSelectsAll) {
 
 TEST_F(TableInfo, EscClosesTheWindowFromEveryControl) {
   Open("select * from T");
-  using Pick = std::function<ui::TWinControl*(TfrmTableInfo&)>;
+  using Pick = std::function<ui::TWinControl*(Window&)>;
   const std::pair<const char*, Pick> cases[] = {
-      {"field grid", [](TfrmTableInfo& f) { return f.Grid; }},
-      {"page control", [](TfrmTableInfo& f) { return f.pcMain; }},
-      {"Close button", [](TfrmTableInfo& f) { return f.btClose; }},
-      {"trigger list", [](TfrmTableInfo& f) { ClickTab(f, f.tabTableTriggers); return f.lbxTableTriggers; }},
-      {"trigger source", [](TfrmTableInfo& f) { ClickTab(f, f.tabTableTriggers); return f.memoTableTriggers; }},
-      {"procedure source", [](TfrmTableInfo& f) { ClickTab(f, f.tabProcedures); return f.memoProcedures; }},
+      {"field grid", [](Window& f) { return f.Grid; }},
+      {"page control", [](Window& f) { return f.pcMain; }},
+      {"Close button", [](Window& f) { return f.btClose; }},
+      {"trigger list", [](Window& f) { ClickTab(f, f.tabTableTriggers); return f.lbxTableTriggers; }},
+      {"trigger source", [](Window& f) { ClickTab(f, f.tabTableTriggers); return f.memoTableTriggers; }},
+      {"procedure source", [](Window& f) { ClickTab(f, f.tabProcedures); return f.memoProcedures; }},
   };
   for (const auto& [name, pick] : cases) {
     SCOPED_TRACE(name);
-    WithWindow("T", [&, &pick = pick](TfrmTableInfo& f) {
+    WithWindow("T", [&, &pick = pick](Window& f) {
       ui::TWinControl* control = pick(f);
       control->SetFocus();
       ASSERT_EQ(os::GetFocus(), control->Handle());
-      EXPECT_EQ(f.ModalResult(), ui::mrNone);
+      EXPECT_EQ(f.form->ModalResult(), ui::mrNone);
       os::sim::PressKey(os::vkEscape);
-      EXPECT_EQ(f.ModalResult(), ui::mrCancel);
+      EXPECT_EQ(f.form->ModalResult(), ui::mrCancel);
     });
   }
 }

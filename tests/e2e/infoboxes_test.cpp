@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "os/sim/list.h"
 #include "dialogs/tableinfo.h"
+#include "support/tableinfo_window.h"
 #include "viewer/combobox.h"
 
 namespace e2e {
@@ -236,11 +237,11 @@ TEST_F(InfoBoxes, TableInfoWindowListsTheRowsOnShowUnderTheChosenTable) {
   std::vector<std::string> fields;
   std::string caption;
   os::sim::SetModalHandler([&](os::Handle wnd) {
-    auto* w = dynamic_cast<dialogs::TfrmTableInfo*>(ui::FindControl(wnd));
-    EXPECT_NE(w, nullptr);
-    if (!w) return 0;
-    caption = U8(w->Caption());
-    for (int r = 0; r < w->Grid->RowCount(); ++r) fields.push_back(U8(w->Grid->Cells(0, r)));
+    twtest::TableInfoWindow w(ui::FindControl(wnd));
+    EXPECT_NE(w.Grid, nullptr);
+    if (!w.Grid) return 0;
+    caption = U8(w.form->Caption());
+    for (int r = 0; r < w.Grid->RowCount(); ++r) fields.push_back(U8(w.Grid->Cells(0, r)));
     return 0;
   });
   f->mnTblInfoClick(nullptr);
