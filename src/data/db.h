@@ -72,7 +72,8 @@ class TField {
   // --- Blob contents ---
   // A blob field (ftWideMemo, ftBlob) of a SELECT's rows keeps only the blob's id; its
   // content is read from the server, in the transaction that read the rows, when one of these
-  // asks for it (each call reads again; nothing is kept). That works while the dataset is
+  // asks for it (a whole content is read again by each call; see TBlobReader for the short
+  // starts read for cells, which are kept while the rows live). That works while the dataset is
   // open and its connection is there; otherwise, and when the server refuses, they raise
   // EDatabaseError with the reason. For every other field they read the value as it is kept.
   //
@@ -88,6 +89,9 @@ class TField {
   // only in part), which is more than a cell of any screen shows. A blob that cannot be read
   // shows "(error: " and the reason, then ")"; this never raises for a blob.
   String CellTextAt(std::int64_t row) const;
+  // The same from at most the first `maxBytes` bytes of a blob (4 to kCellTextBytes), for a
+  // cell that shows less; `more`, when given, tells whether the content goes on after them.
+  String CellTextAt(std::int64_t row, std::size_t maxBytes, bool* more) const;
   static constexpr std::size_t kCellTextBytes = 2048;
 
  private:

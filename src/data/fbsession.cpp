@@ -47,10 +47,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 namespace data::fb {
 
@@ -124,7 +126,11 @@ class ResultBlobs final : public TBlobReader {
   Handle* Tr() { return &tr_; }
 
   // Ends the transaction; it only read, so a failure (a lost connection) changes nothing.
+  // What was kept goes with it.
   void End() {
+    kept_.clear();
+    keptOrder_.clear();
+    keptBytes_ = 0;
     if (!tr_) return;
     StatusVector status{};
     att_->client.commit_transaction(status, &tr_);
@@ -140,6 +146,12 @@ class ResultBlobs final : public TBlobReader {
     if (!att_->db || !tr_)
       throw ui::EDatabaseError(
           u"The blob cannot be read: its rows were closed or their connection was closed.");
+    const bool whole = limit == kWhole;
+    if (!whole) {
+      const auto it = kept_.find(id);
+      if (it != kept_.end() && (it->second.all || it->second.bytes.size() >= limit))
+        return it->second.bytes.substr(0, limit);
+    }
     IscQuad quad;
     std::memcpy(&quad, &id, sizeof quad);
     Handle blob = 0;
@@ -151,7 +163,6 @@ class ResultBlobs final : public TBlobReader {
       c.close_blob(ignore, &blob);
       throw ui::EDatabaseError(text);
     };
-    const bool whole = limit == kWhole;
     std::string out;
     try {
       if (whole) {
@@ -186,7 +197,13 @@ class ResultBlobs final : public TBlobReader {
     }
     StatusVector ignore{};
     c.close_blob(ignore, &blob);
+    if (!whole && out.size() <= kKeptBytes) Keep(id, out, out.size() < limit);
     return out;
+  }
+
+  std::size_t HeldBytes() const override {
+    return keptBytes_ + kept_.bucket_count() * sizeof(void*) +
+           keptOrder_.size() * sizeof(std::uint64_t);
   }
 
  private:
@@ -209,8 +226,42 @@ class ResultBlobs final : public TBlobReader {
            os::Utf8ToString(std::to_string(bytes)) + u" bytes).";
   }
 
+  // Keeps a short start of a content (`all`: the content ends within it), the oldest going
+  // first once what is kept passes kKeptBudget.
+  void Keep(std::uint64_t id, const std::string& bytes, bool all) const {
+    auto [it, added] = kept_.try_emplace(id);
+    if (added) {
+      keptOrder_.push_back(id);
+    } else {
+      keptBytes_ -= EntryBytes(it->second);
+    }
+    it->second.bytes = bytes;
+    it->second.all = all;
+    keptBytes_ += EntryBytes(it->second);
+    while (keptBytes_ > kKeptBudget && keptOrder_.size() > 1) {
+      const auto old = kept_.find(keptOrder_.front());
+      keptOrder_.pop_front();
+      if (old == kept_.end()) continue;
+      keptBytes_ -= EntryBytes(old->second);
+      kept_.erase(old);
+    }
+  }
+  struct Kept {
+    std::string bytes;
+    bool all = false;
+  };
+  static std::size_t EntryBytes(const Kept& k) {
+    // The text and the map's node around it.
+    return k.bytes.capacity() + sizeof(Kept) + sizeof(std::uint64_t) + 2 * sizeof(void*);
+  }
+  // Enough for the short memos of the thousand rows whose widths are fitted at an open.
+  static constexpr std::size_t kKeptBudget = 512 * 1024;
+
   std::shared_ptr<Attachment> att_;
   mutable Handle tr_ = 0;
+  mutable std::unordered_map<std::uint64_t, Kept> kept_;
+  mutable std::deque<std::uint64_t> keptOrder_;
+  mutable std::size_t keptBytes_ = 0;
 };
 
 namespace {

@@ -26,6 +26,7 @@
 // 30 December 1899, the fraction being the time of day; before that day the whole part counts
 // down while the fraction still counts the time of day forward (-1.25 is 29 December 1899
 // 06:00), the usual rule of that representation.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -417,19 +418,24 @@ std::string TField::BlobPrefixAt(std::int64_t row, std::size_t maxBytes) const {
   return bytes;
 }
 
-String TField::CellTextAt(std::int64_t row) const {
+String TField::CellTextAt(std::int64_t row) const { return CellTextAt(row, kCellTextBytes, nullptr); }
+
+String TField::CellTextAt(std::int64_t row, std::size_t maxBytes, bool* more) const {
+  if (more) *more = false;
   if (desc_.valueClass != ValueClass::TextBlob && desc_.valueClass != ValueClass::BinaryBlob)
     return AsStringAt(row);
   if (IsNullAt(row)) return {};
+  maxBytes = std::clamp<std::size_t>(maxBytes, 4, kCellTextBytes);
   std::string bytes;
   try {
-    bytes = ContentAt(static_cast<std::uint32_t>(row), kCellTextBytes + 1);
+    bytes = ContentAt(static_cast<std::uint32_t>(row), maxBytes + 1);
   } catch (const ui::Exception& e) {
     return u"(error: " + e.Message() + u")";
   }
-  if (bytes.size() > kCellTextBytes) {
+  if (bytes.size() > maxBytes) {
+    if (more) *more = true;
     // Cut: a UTF-8 character that the first bytes hold only in part goes.
-    bytes.resize(kCellTextBytes);
+    bytes.resize(maxBytes);
     std::size_t lead = bytes.size();
     while (lead > 0 && lead + 4 > bytes.size() &&
            (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)

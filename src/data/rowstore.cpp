@@ -105,6 +105,7 @@ void RowStore::Shrink() {
 std::size_t RowStore::MemoryUsage() const {
   std::size_t total = columns.capacity() * sizeof(Column);
   for (const Column& c : columns) total += c.MemoryUsage();
+  if (blobs) total += blobs->HeldBytes();
   return total;
 }
 

@@ -82,8 +82,15 @@ class TBlobReader {
   virtual ~TBlobReader() = default;
   // The first `limit` bytes of the blob (all of it with kWhole). Raises EDatabaseError when
   // the blob cannot be read (the rows were closed, the connection went, the server refuses)
-  // and when a whole content is larger than MaxBlobBytes or than memory can hold.
+  // and when a whole content is larger than MaxBlobBytes or than memory can hold. A reader
+  // may keep what such a read of at most a start gave when it is short (kKeptBytes at most
+  // each, a few hundred KB in all) and hand it out again while its rows live, so that a
+  // repaint or the paint after the column widths were fitted does not read it again; a whole
+  // content is always read from the server.
   virtual std::string Read(std::uint64_t id, std::size_t limit) const = 0;
+  // The bytes that the reader holds for what it keeps.
+  virtual std::size_t HeldBytes() const { return 0; }
+  static constexpr std::size_t kKeptBytes = 256;
 };
 
 // The largest blob content that is read whole; a larger one raises a clear error instead of
@@ -192,7 +199,8 @@ class RowStore {
   std::shared_ptr<const TBlobReader> blobs;
 
   void Shrink();
-  // Bytes allocated for the values (buffers, offsets, null bitmaps).
+  // Bytes allocated for the values (buffers, offsets, null bitmaps), with the starts of blob
+  // contents that the reader keeps.
   std::size_t MemoryUsage() const;
 };
 

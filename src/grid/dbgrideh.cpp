@@ -468,6 +468,27 @@ String TCustomDBGridEh::CellText(const data::TField& field, std::int64_t row, bo
   return whole ? field.AsStringAt(row) : field.CellTextAt(row);
 }
 
+// A memo whose start is wider than the place already shows the same as its whole cell text
+// would: the text is drawn from the left and cut (or ellipsized) at the edge either way. So
+// a start of about two bytes per average character of the width is read first, enough for
+// most texts, also of two- and three-byte characters; only a start that turns out narrower
+// than the place is read again, longer.
+String TCustomDBGridEh::CellTextWithin(const data::TField& field, std::int64_t row, int width,
+                                       const os::FontSpec& font) const {
+  if (!data::IsMemoType(field.DataType()) || !drawMemoText_ || width <= 0)
+    return CellText(field, row);
+  const std::size_t average = static_cast<std::size_t>(std::max(1, os::TextWidth(font, u"x")));
+  // Rounded up, so that places of about the same width ask for the same bytes.
+  std::size_t bytes = (2 * (static_cast<std::size_t>(width) / average + 1) + 63) / 64 * 64;
+  while (bytes < data::TField::kCellTextBytes) {
+    bool more = false;
+    String text = field.CellTextAt(row, bytes, &more);
+    if (!more || os::TextWidth(font, OneLine(text)) > width) return text;
+    bytes *= 4;
+  }
+  return CellText(field, row);
+}
+
 void TCustomDBGridEh::SetSelectedIndex(int index) {
   if (columns_.Count() == 0) return;
   index = std::clamp(index, 0, columns_.Count() - 1);
@@ -1113,7 +1134,10 @@ void TCustomDBGridEh::PaintIndicatorCell(int recNo, int current, const TRect& re
 void TCustomDBGridEh::PaintDataCell(int grow, int areaRow, int recNo, int current, TColumnEh& column,
                                     const TRect& rect) {
   TColCellParamsEh p;
-  p.Text = column.DisplayTextAt(recNo);
+  if (data::TField* f = column.Field()) {
+    const std::int64_t row = f->DataSet()->RowOfRecNo(recNo);
+    if (row >= 0) p.Text = CellTextWithin(*f, row, rect.Width(), Font().Spec());
+  }
   p.Col = (options_.Contains(dgIndicator) ? 1 : 0) + column.index_;
   p.Row = grow;
   const bool isCurrent = recNo == current && column.index_ == selectedIndex_;
@@ -1202,6 +1226,8 @@ void TCustomDBGridEh::FitColumns(const std::vector<TColumnEh*>& cols, int CheckR
     data::TField* field;
     int width;
     bool done;
+    String last;  // the text measured last, and its width: a repeated text is not measured again
+    int lastWidth = -1;
   };
   std::vector<Fit> fits;
   for (TColumnEh* col : cols) {
@@ -1210,7 +1236,7 @@ void TCustomDBGridEh::FitColumns(const std::vector<TColumnEh*>& cols, int CheckR
     int w = MeasureWidth(col->title_.font_, col->title_.caption_) + 2 * kTextIndent + 2;
     if (col->title_.SortMarker() != smNoneEh) w += kMarkerWidth;
     const bool capped = col->maxWidth_ > 0 && w >= col->maxWidth_;
-    fits.push_back({col, col->Field(), w, capped});
+    fits.push_back({col, col->Field(), w, capped, String(), -1});
   }
   data::TDataSet* ds = ActiveDataSet();
   if (ds) {
@@ -1225,7 +1251,14 @@ void TCustomDBGridEh::FitColumns(const std::vector<TColumnEh*>& cols, int CheckR
       const std::int64_t row = ds->RowOfRecNo(recNo);
       for (Fit& f : fits) {
         if (f.done || !f.field) continue;
-        const int w = os::TextWidth(font, OneLine(CellText(*f.field, row))) + 2 * kTextIndent;
+        // A column with a widest width takes no more than the text that fills it.
+        const int room = f.column->maxWidth_ > 0 ? f.column->maxWidth_ - 2 * kTextIndent : 0;
+        String text = room > 0 ? CellTextWithin(*f.field, row, room, font) : CellText(*f.field, row);
+        if (f.lastWidth < 0 || text != f.last) {
+          f.lastWidth = os::TextWidth(font, OneLine(text)) + 2 * kTextIndent;
+          f.last = std::move(text);
+        }
+        const int w = f.lastWidth;
         if (w > f.width) f.width = w;
         // A column at its widest stops early.
         if (f.column->maxWidth_ > 0 && f.width >= f.column->maxWidth_) {

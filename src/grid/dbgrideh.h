@@ -588,6 +588,9 @@ class TCustomDBGridEh : public ui::TCustomControl {
   std::vector<VisibleColumn> VisibleColumns(const Metrics& m) const;
   data::TDataSet* ActiveDataSet() const;  // the dataset when it is open, else nullptr
   String CellText(const data::TField& field, std::int64_t row, bool whole = false) const;
+  // The cell text for a place `width` pixels wide in `font`, read only as far as it can show.
+  String CellTextWithin(const data::TField& field, std::int64_t row, int width,
+                        const os::FontSpec& font) const;
   void PaintFixedCell(const TRect& rect, bool pressed);
   void PaintFilterCell(TColumnEh& column, const TRect& rect);
   void PaintSortMarker(TSortMarkerEh marker, const TRect& rect);
