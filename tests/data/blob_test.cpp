@@ -98,6 +98,31 @@ TEST(Blobs, CellTextIsCutAtAWholeCharacter) {
   EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(2))), "");
   EXPECT_TRUE(m->IsNullAt(q->RowOfRecNo(2)));
   EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(3))), "short");
+
+  // A cell that shows less asks for fewer bytes: cut the same way, and told whether the
+  // content goes on.
+  const struct {
+    int recNo;
+    std::size_t maxBytes;
+    std::size_t chars;
+    bool more;
+  } cuts[] = {
+      {1, 4, 2, true},      // "a" and one whole "é" of the three bytes
+      {1, 5, 3, true},      // "a", two letters
+      {1, 100, 50, true},   // "a", 49 letters, then half of one
+      {1, 100000, 1 + (data::TField::kCellTextBytes - 1) / 2, true},  // the cell's own bound
+      {3, 4, 4, true},      // "shor"
+      {3, 5, 5, false},     // the whole "short"
+      {3, 64, 5, false},
+      {2, 64, 0, false},    // null
+  };
+  for (const auto& c : cuts) {
+    bool more = !c.more;
+    const os::String text = m->CellTextAt(q->RowOfRecNo(c.recNo), c.maxBytes, &more);
+    EXPECT_EQ(text.size(), c.chars) << c.recNo << " " << c.maxBytes;
+    EXPECT_EQ(more, c.more) << c.recNo << " " << c.maxBytes;
+    EXPECT_EQ(text, m->CellTextAt(q->RowOfRecNo(c.recNo)).substr(0, text.size()));
+  }
 }
 
 TEST(Blobs, TheReadingTransactionLivesAsLongAsTheRows) {
@@ -190,6 +215,50 @@ TEST(Blobs, ReadingFailsClearlyWhenTheConnectionIsLost) {
   EXPECT_EQ(cell, "(error: " + message + ")");
   // The rows that were fetched are still there; closing and disconnecting raise nothing.
   EXPECT_EQ(q->FieldByName(u"ID")->AsInteger(), 0);
+  q->Close();
+  viewer.Disconnect();
+}
+
+TEST(Blobs, ShortTextsReadForCellsAreKeptWhileTheRowsLive) {
+  TempDatabase db;
+  db.Exec("create table T (ID integer, M blob sub_type text)");
+  db.Exec(
+      "execute block as declare m blob sub_type text = ''; declare i integer = 0;"
+      " begin while (i < 100) do begin m = m || 'a long text '; i = i + 1; end"
+      " insert into T values (1, 'first'); insert into T values (2, :m); end");
+  data::TZConnection viewer(nullptr), admin(nullptr);
+  Connect(viewer, db);
+  Connect(admin, db);
+  auto q = OpenQuery(viewer, "select ID, M from T order by ID");
+  data::TField* m = q->FieldByName(u"M");
+  const std::int64_t shortRow = q->RowOfRecNo(1), longRow = q->RowOfRecNo(2);
+  const std::size_t before = q->MemoryUsage();
+  EXPECT_EQ(U8(m->CellTextAt(shortRow)), "first");
+  EXPECT_EQ(U8(m->CellTextAt(longRow, 20, nullptr)), "a long text a long t");
+  // What is kept is counted with the dataset's memory, and it is little.
+  EXPECT_GT(q->MemoryUsage(), before);
+  EXPECT_LT(q->MemoryUsage(), before + 1024) << q->MemoryUsage() - before;
+  // A longer start than was kept is read from the server.
+  EXPECT_EQ(U8(m->CellTextAt(longRow, 24, nullptr)), "a long text a long text ");
+
+  // Reopened after the rows changed: the new texts, not what the old rows kept.
+  admin.ExecuteDirect(u"update T set M = 'changed' where ID = 1");
+  EXPECT_EQ(U8(m->CellTextAt(shortRow)), "first") << "the rows read before the change";
+  q->Close();
+  q->Open();
+  m = q->FieldByName(u"M");
+  EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(1))), "changed");
+  EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(2), 20, nullptr)), "a long text a long t");
+
+  // The connection lost: the cells keep what they showed, but where the whole value is
+  // needed the reading fails clearly, and so does a start that was not kept.
+  admin.ExecuteDirect(os::Utf8ToString("delete from mon$attachments where mon$attachment_id = " +
+                                       std::to_string(AttachmentId(viewer))));
+  EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(1))), "changed");
+  EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(2), 20, nullptr)), "a long text a long t");
+  EXPECT_FALSE(DatabaseErrorOf([&] { m->AsStringAt(q->RowOfRecNo(1)); }).empty());
+  EXPECT_FALSE(DatabaseErrorOf([&] { m->BlobContentAt(q->RowOfRecNo(2)); }).empty());
+  EXPECT_EQ(U8(m->CellTextAt(q->RowOfRecNo(2))).substr(0, 8), "(error: ");
   q->Close();
   viewer.Disconnect();
 }

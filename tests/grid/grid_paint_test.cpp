@@ -247,6 +247,93 @@ TEST_F(PaintTest, MemoTextOnlyWhenDrawMemoText) {
   EXPECT_EQ(drawn(), std::vector<std::string>{"memo 4 second line"});
 }
 
+// A memo cell reads only as much of the text as it can show; what it draws, and the width that
+// a fit gives its column, are still those of the whole cell text. Texts of one-, two- and
+// three-byte characters, so that the first start read is sometimes too narrow for the cell.
+TEST_F(PaintTest, AMemoCellShowsWhatItsWholeCellTextWouldShow) {
+  twtest::TempDatabase db;
+  db.Exec("create table L (ID integer, M blob sub_type text)");
+  db.Exec(
+      "execute block as begin"
+      " insert into L values (1, 'first line' || ascii_char(13) || ascii_char(10) || rpad('', 3000, 'word '));"
+      " insert into L values (2, rpad('', 1000, '語'));"
+      " insert into L values (3, rpad('', 1500, 'é'));"
+      " insert into L values (4, 'tiny'); end");
+  struct Restore {
+    data::TZQuery* q;
+    ~Restore() {
+      q->Close();
+      q->SetConnection(&SharedDatabase().Connection());
+    }
+  } restore{query};
+  query->Close();
+  query->SetConnection(&db.Connection());
+  Open("select M from L order by ID");
+  grid->SetDrawMemoText(true);
+  data::TField* m = query->Fields()[0];
+  const os::FontSpec font = grid->Font().Spec();
+  // The whole cell texts on one line.
+  std::vector<os::String> whole;
+  for (int recNo = 1; recNo <= 4; ++recNo) {
+    os::String t = m->CellTextAt(query->RowOfRecNo(recNo));
+    for (char16_t& ch : t)
+      if (ch == u'\r' || ch == u'\n') ch = u' ';
+    whole.push_back(t);
+  }
+
+  for (const int width : {40, 250, 560}) {
+    for (const bool ellipsis : {false, true}) {
+      grid->Columns()[0]->SetWidth(width);
+      grid->Columns()[0]->SetEndEllipsis(ellipsis);
+      const auto canvas = Paint();
+      for (int recNo = 1; recNo <= 4; ++recNo) {
+        const os::String& full = whole[static_cast<std::size_t>(recNo - 1)];
+        const std::vector<std::string> drawn = TextsIn(*canvas, grid->CellRect(1, recNo));
+        ASSERT_EQ(drawn.size(), 1u) << width << " " << recNo;
+        const os::String d = W(drawn[0]);
+        const int room = width - 4;
+        if (ellipsis && os::TextWidth(font, full) > room) {
+          // The longest start of the whole text that fits with the dots.
+          std::size_t k = 0;
+          while (k < full.size() && os::TextWidth(font, full.substr(0, k + 1) + u"...") <= room) ++k;
+          EXPECT_EQ(d, full.substr(0, k) + u"...") << width << " " << recNo;
+        } else {
+          // A start of the whole text that leaves the cell, or all of it.
+          EXPECT_EQ(d, full.substr(0, d.size())) << width << " " << recNo;
+          EXPECT_TRUE(d == full || os::TextWidth(font, d) > width) << width << " " << recNo << " " << drawn[0];
+        }
+      }
+    }
+  }
+
+  // The fit: the width of the widest whole text, up to the column's widest width.
+  const struct {
+    const char* sql;
+    int maxWidth;
+  } fits[] = {
+      {"select M from L order by ID", 300},
+      {"select M from L order by ID", 0},
+      {"select M from L where ID in (2, 4)", 5000},
+      {"select M from L where ID in (2, 4)", 300},
+      {"select M from L where ID = 4", 300},
+  };
+  for (const auto& f : fits) {
+    Open(f.sql);
+    TColumnEh* column = grid->Columns()[0];
+    column->SetMaxWidth(f.maxWidth);
+    grid->OptimizeAllColsWidth(-1, 0);
+    int expected = os::TextWidth(font, u"M") + 6;
+    for (int recNo = 1; recNo <= query->RecordCount(); ++recNo) {
+      os::String t = query->Fields()[0]->CellTextAt(query->RowOfRecNo(recNo));
+      for (char16_t& ch : t)
+        if (ch == u'\r' || ch == u'\n') ch = u' ';
+      expected = std::max(expected, os::TextWidth(font, t) + 4);
+    }
+    if (f.maxWidth > 0) expected = std::min(expected, f.maxWidth);
+    EXPECT_EQ(column->Width(), expected) << f.sql << " " << f.maxWidth;
+  }
+}
+
 TEST_F(PaintTest, TitlesAreRaisedButtonsInTheirOwnFontWithTheSortMarker) {
   Open("select ID, MEMO from NUMS");
   grid->Columns()[1]->Title().Font().SetStyle({ui::fsBold});
