@@ -6,9 +6,8 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TW_FUZZ needs clang (libFuzzer)")
 endif()
 set(TW_FUZZ_RUNS 50000 CACHE STRING "Inputs each fuzz target's test runs")
-# Targets slower per input run fewer: the settings reader reads a file for every key, the
-# filter cells parse every input for ten columns and raise for most of them.
-set(TW_FUZZ_RUNS_settings 3000)
+# Targets slower per input run fewer: the filter cells parse every input for ten columns and
+# raise for most of them.
 set(TW_FUZZ_RUNS_filtercell 20000)
 set(TW_FUZZ_LIBS_settings tw_settings_lib)
 set(TW_FUZZ_LIBS_filterexpr tw_data_lib)

@@ -1,10 +1,11 @@
-// The settings reader over a settings file of the fuzzer's bytes: reading never fails towards
-// its caller, and the values that the reader keeps in range stay there.
-#include <unistd.h>
-
+// The settings reader over settings of the fuzzer's bytes: reading never fails towards its
+// caller, and the values that the reader keeps in range stay there. The bytes are read the way
+// the platform reads a settings file, without going through a file, so that each input is
+// cheap.
 #include "fuzz_support.h"
 #include "os/sim/sim.h"
 #include "settings/settings.h"
+#include "ui/inifile.h"
 
 TW_FUZZ_SEEDS({
     "[Tarnwick]\r\nShowTablesPanel=1\r\nLimitRows=$2710\r\nFontName=\"Segoe UI\"\r\n",
@@ -17,33 +18,29 @@ TW_FUZZ_SEEDS({
 
 namespace {
 
-// The plug-in's folder of the run, holding the settings file; removed when the program ends.
-struct Folder {
-  std::string path;
-  Folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarnwick-fuzz-XXXXXX";
-    if (!mkdtemp(path.data())) twfuzz::Finding("no temporary folder");
+using os::String;
+
+class TBytesIniFile : public ui::TCustomIniFile {
+ public:
+  explicit TBytesIniFile(std::string_view bytes) : bytes_(bytes) {}
+
+ protected:
+  String ReadValue(const String& section, const String& ident, const String& def) const override {
+    return os::sim::ProfileString(bytes_, section, ident, def);
   }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+
+ private:
+  std::string_view bytes_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Folder owned;
-  const std::string& folder = owned.path;
-  {
-    std::ofstream out(folder + "/Tarnwick.ini", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  os::sim::SetModuleFolder(os::Utf8ToString(folder));
   settings::TSetupData setup = settings::SetDefaultSettings();
-  settings::LoadSettings(setup);
+  settings::LoadSettingsFrom(TBytesIniFile(twfuzz::Bytes(data, size)), setup);
   if (setup.BlobAsTextLimit < 20 || setup.BlobAsTextLimit > 255)
     twfuzz::Finding("BlobAsTextLimit out of its range");
+  for (const String* text : {&setup.FontName, &setup.User, &setup.Password})
+    if (text->size() > ui::TCustomIniFile::MaxValueLength) twfuzz::Finding("a value not cut");
   return 0;
 }

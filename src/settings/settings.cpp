@@ -36,9 +36,8 @@ String GetSettingsFileName() {
 //
 // User and Password are read last, after the keys that have always been there: the login tried
 // first must be changeable by the user, not fixed in code.
-void LoadSettings(TSetupData& data) noexcept {
+void LoadSettingsFrom(const ui::TCustomIniFile& ini, TSetupData& data) noexcept {
   try {
-    const ui::TIniFile ini(GetSettingsFileName());
     data.BlobAsText = ini.ReadBool(kSection, u"BlobAsText", data.BlobAsText);
     data.BlobAsTextLimit = ini.ReadInteger(kSection, u"BlobAsTextLimit", data.BlobAsTextLimit);
     if (data.BlobAsTextLimit < 20 || data.BlobAsTextLimit > 255) data.BlobAsTextLimit = 150;
@@ -67,6 +66,14 @@ void LoadSettings(TSetupData& data) noexcept {
   } catch (...) {
     // A settings file that cannot be read must not keep the viewer from starting; the fields
     // read so far keep their new values.
+  }
+}
+
+void LoadSettings(TSetupData& data) noexcept {
+  try {
+    LoadSettingsFrom(ui::TIniFile(GetSettingsFileName()), data);
+  } catch (...) {
+    // The file's name could not be made; the fields keep their values.
   }
 }
 

@@ -6,6 +6,10 @@
 
 #include "ui/sysutils.h"
 
+namespace ui {
+class TCustomIniFile;
+}  // namespace ui
+
 namespace settings {
 
 using String = ui::String;
@@ -45,6 +49,8 @@ inline constexpr const char16_t* LoadEmbeddedDllKey =
 TSetupData SetDefaultSettings();
 // Overwrites the fields found in the settings file; never fails towards its caller.
 void LoadSettings(TSetupData& data) noexcept;
+// The same over any source of settings values (the settings file's reader is one).
+void LoadSettingsFrom(const ui::TCustomIniFile& ini, TSetupData& data) noexcept;
 // "Tarnwick.ini" in the plug-in's folder, or the host's settings file when that one is
 // missing and the host has named one. The file need not exist.
 String GetSettingsFileName();

@@ -50,19 +50,24 @@ bool TryParseInt32(const String& text, std::int32_t& result) {
 
 // The class library reads into a buffer of 2048 characters, so a value comes back cut at 2047,
 // as Windows cuts it.
-String TIniFile::ReadString(const String& section, const String& ident, const String& def) const {
-  String value = os::GetPrivateProfileString(section, ident, def, fileName_);
+String TCustomIniFile::ReadString(const String& section, const String& ident,
+                                  const String& def) const {
+  String value = ReadValue(section, ident, def);
   if (value.size() > MaxValueLength) value.resize(MaxValueLength);
   return value;
 }
 
-std::int32_t TIniFile::ReadInteger(const String& section, const String& ident,
+String TIniFile::ReadValue(const String& section, const String& ident, const String& def) const {
+  return os::GetPrivateProfileString(section, ident, def, fileName_);
+}
+
+std::int32_t TCustomIniFile::ReadInteger(const String& section, const String& ident,
                                    std::int32_t def) const {
   std::int32_t value;
   return TryParseInt32(ReadString(section, ident, String()), value) ? value : def;
 }
 
-bool TIniFile::ReadBool(const String& section, const String& ident, bool def) const {
+bool TCustomIniFile::ReadBool(const String& section, const String& ident, bool def) const {
   return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 

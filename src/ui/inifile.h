@@ -8,12 +8,10 @@
 
 namespace ui {
 
-class TIniFile : public TObject {
+// The reading of typed values over a source of strings: a file through the system (TIniFile),
+// or another source that answers as the system would.
+class TCustomIniFile : public TObject {
  public:
-  explicit TIniFile(const String& fileName) : fileName_(fileName) {}
-
-  const String& FileName() const { return fileName_; }
-
   // At most MaxValueLength characters; a longer value comes back cut.
   String ReadString(const String& section, const String& ident, const String& def) const;
   // Decimal with an optional sign, or hexadecimal after "$", "0x" or "0X" (a sign may stand
@@ -23,6 +21,21 @@ class TIniFile : public TObject {
   bool ReadBool(const String& section, const String& ident, bool def) const;
 
   static constexpr std::size_t MaxValueLength = 2047;
+
+ protected:
+  // The value as the source holds it, whatever its length; `def` when it has none.
+  virtual String ReadValue(const String& section, const String& ident,
+                           const String& def) const = 0;
+};
+
+class TIniFile : public TCustomIniFile {
+ public:
+  explicit TIniFile(const String& fileName) : fileName_(fileName) {}
+
+  const String& FileName() const { return fileName_; }
+
+ protected:
+  String ReadValue(const String& section, const String& ident, const String& def) const override;
 
  private:
   String fileName_;

@@ -191,18 +191,23 @@ std::string NativeFileName(const String& path) { return StringToUtf8(path); }
 
 String GetPrivateProfileString(const String& section, const String& key, const String& def,
                                const String& file) {
-  if (const auto bytes = ReadWholeFile(file)) {
-    if (auto value = FindValueInFile(*bytes, Trim(std::u16string_view(section)),
-                                     Trim(std::u16string_view(key))))
-      return *value;
-  }
+  const auto bytes = ReadWholeFile(file);
+  return sim::ProfileString(bytes ? std::string_view(*bytes) : std::string_view(), section, key,
+                            def);
+}
+
+namespace sim {
+String ProfileString(std::string_view bytes, const String& section, const String& key,
+                     const String& def) {
+  if (auto value = FindValueInFile(bytes, Trim(std::u16string_view(section)),
+                                   Trim(std::u16string_view(key))))
+    return *value;
   // Windows hands back the default without its trailing blanks.
   String result = def;
   while (!result.empty() && result.back() == u' ') result.pop_back();
   return result;
 }
 
-namespace sim {
 void SetModuleFolder(const String& folder) { g_moduleFolder = folder; }
 }  // namespace sim
 

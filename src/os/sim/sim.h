@@ -2,6 +2,7 @@
 // read back what it was asked to do.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "os/os.h"
@@ -23,6 +24,11 @@ void SetAnsiCodePage(unsigned codePage);
 // The folder that ModuleFolder reports (a separator is added when missing); an empty folder
 // goes back to the default, the folder of the file that holds this code.
 void SetModuleFolder(const String& folder);
+
+// What GetPrivateProfileString reads from a profile file of these bytes (no bytes: a missing
+// file), for readers that have the file's bytes at hand already.
+String ProfileString(std::string_view bytes, const String& section, const String& key,
+                     const String& def);
 
 // The folder that SetDllDirectory recorded last (empty after a reset). LoadLibrary of a bare
 // file name looks in that folder first, as the Windows DLL search does.
