@@ -27,11 +27,15 @@ fi
 # The whole native suite again under AddressSanitizer and UndefinedBehaviorSanitizer, halting at
 # the first report, in a tree of its own built with clang; the fuzz targets of fuzz/ are built
 # there too, and their short runs (a fixed number of inputs from the seeds each target writes)
-# are tests of that tree. It runs when TW_SANITIZE=1.
-if [[ ${TW_SANITIZE:-0} != 0 ]]; then
+# are tests of that tree. TW_SANITIZE=0 leaves it out. It is optimised at -O1 with line tables
+# only, the usual sanitizer build: a report still names file and line, and the tree builds in
+# far less time than with full debug information.
+if [[ ${TW_SANITIZE:-1} != 0 ]]; then
   start=$SECONDS
   if [[ ! -f build-asan/CMakeCache.txt ]]; then
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
       -DTW_SANITIZE=ON -DTW_FUZZ=ON -DTW_BUILD_BENCH=OFF >/dev/null
   fi
   cmake -S . -B build-asan -DTW_BUILD_TESTS=ON >/dev/null
@@ -51,7 +55,7 @@ if [[ ${TW_SANITIZE:-0} != 0 ]]; then
   fi
   echo "Sanitizer tree: built in $built s, tests and fuzz runs in $((SECONDS - start - built)) s"
 else
-  echo "Sanitizer tree and fuzz runs skipped: they run with TW_SANITIZE=1"
+  echo "Sanitizer tree and fuzz runs skipped: TW_SANITIZE=0"
 fi
 
 # The Windows deliverables (export and import tables checked), the Wine smoke tests of both
