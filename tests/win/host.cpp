@@ -194,6 +194,17 @@ void PumpMessages() {
   }
 }
 
+// The host's default parameters as it hands them over, naming `ini` (none: empty) as its
+// settings file.
+ListDefaultParamStruct DefaultParams(const std::u16string& ini) {
+  ListDefaultParamStruct dps{};
+  dps.size = sizeof dps;
+  dps.PluginInterfaceVersionLow = 50;
+  dps.PluginInterfaceVersionHi = 2;
+  WideCharToMultiByte(CP_ACP, 0, W(ini), -1, dps.DefaultIniName, MAX_PATH, nullptr, nullptr);
+  return dps;
+}
+
 // --- The checks ------------------------------------------------------------------------------
 
 void CheckExports(HMODULE dll) {
@@ -240,11 +251,7 @@ void CheckDefaultParams(ListSetDefaultParamsFn setParams, const std::u16string& 
   // A well-formed settings file of the host.
   const std::u16string ini = scratch + u"\\lister.ini";
   CHECK(WriteFileBytes(ini, "[Tarnwick]\r\nShowOpenError=0\r\n"));
-  ListDefaultParamStruct dps{};
-  dps.size = sizeof dps;
-  dps.PluginInterfaceVersionLow = 50;
-  dps.PluginInterfaceVersionHi = 2;
-  WideCharToMultiByte(CP_ACP, 0, W(ini), -1, dps.DefaultIniName, MAX_PATH, nullptr, nullptr);
+  ListDefaultParamStruct dps = DefaultParams(ini);
   setParams(&dps);
   // A file that is no text at all.
   const std::u16string binary = scratch + u"\\binary.ini";
@@ -419,11 +426,7 @@ void CheckBadFiles(HMODULE dll, HWND host, const std::u16string& scratch,
   for (const auto& [what, bytes] : ini) {
     const std::u16string path = folder + u"\\host.ini";
     CHECK_MSG(WriteFileBytes(path, bytes), what);
-    ListDefaultParamStruct dps{};
-    dps.size = sizeof dps;
-    dps.PluginInterfaceVersionLow = 50;
-    dps.PluginInterfaceVersionHi = 2;
-    WideCharToMultiByte(CP_ACP, 0, W(path), -1, dps.DefaultIniName, MAX_PATH, nullptr, nullptr);
+    ListDefaultParamStruct dps = DefaultParams(path);
     setParams(&dps);
     std::u16string name = sample;
     CHECK_MSG(loadW(host, W(name), 0) == nullptr, std::string(what) + ": no client library here");
@@ -464,10 +467,7 @@ void CheckClientLibraries(HWND host, const std::u16string& dllPath, const std::u
   auto loadW = Find<ListLoadWFn>(dll, "ListLoadW");
   auto setParams = Find<ListSetDefaultParamsFn>(dll, "ListSetDefaultParams");
   if (!loadW || !setParams) return;
-  ListDefaultParamStruct dps{};
-  dps.size = sizeof dps;
-  dps.PluginInterfaceVersionLow = 50;
-  dps.PluginInterfaceVersionHi = 2;
+  ListDefaultParamStruct dps = DefaultParams(u"");
   setParams(&dps);
 
   // What the plug-in's subfolder holds as its client library: nothing (the load falls back to
