@@ -59,7 +59,6 @@
 #include <optional>
 #include <vector>
 
-#include "dialogs/login.h"
 #include "grid/dbctrls.h"
 #include "grid/dbgrideh.h"
 #include "grid/finddlg.h"
