@@ -47,7 +47,8 @@ if(TW_WINELIB)
   # The Lister-like host: a top-level window that loads a file into the viewer through the
   # exported functions, linked in; the Firebird client is the Linux one (dlopen). Its wmain
   # takes the command line as Unicode, so that file names of any script arrive whole.
-  file(GLOB TW_LISTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lister/*.cpp)
+  file(GLOB TW_LISTER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lister/*.cpp
+       ${CMAKE_SOURCE_DIR}/lister/journeys/*.cpp)
   add_executable(tarnwick-lister ${TW_LISTER_SOURCES} ${TW_ALL_OBJECTS})
   target_include_directories(tarnwick-lister PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(tarnwick-lister PRIVATE ${TW_WIN_SYSTEM_LIBS} ${TW_SQLITE_LIB} ${TW_ZLIB}

@@ -2,11 +2,12 @@
 // plug-in's exported functions, as the file manager's Lister does:
 //
 //   tarnwick-lister.exe [options] FILE
+//   tarnwick-lister.exe --list         print the names of the journeys, one a line
 //     --screenshot PNG   save a picture of the window once it has painted
 //     --exit-after MS    close the window after MS milliseconds
 //     --size WxH         the window's size (960x600)
 //     --journey NAME     run a scripted session and report "N passed, N failed"
-//     --login ANSWER     how the "login" journey answers the login dialog (journeys.cpp)
+//     --login ANSWER     how the "login" journey answers the login dialog (journeys/login.cpp)
 //     --ini FILE         the settings file the Lister hands to the plug-in (its own
 //                        Tarnwick.ini, beside the program, wins when there is one)
 //     --port N           the port of database servers reached through "localhost"
@@ -176,9 +177,14 @@ bool ParseOptions(int argc, WCHAR** argv, Options& o) {
 int Run(int argc, WCHAR** argv) {
   // The Linux client library converts file names through the process's character set.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  if (argc == 2 && os::win32::FromW(argv[1]) == u"--list") {
+    ListJourneys();
+    return 0;
+  }
   if (!ParseOptions(argc, argv, g_options)) {
     std::fprintf(stderr,
-                 "usage: tarnwick-lister [--screenshot PNG] [--exit-after MS] [--size WxH] "
+                 "usage: tarnwick-lister --list\n"
+                 "       tarnwick-lister [--screenshot PNG] [--exit-after MS] [--size WxH] "
                  "[--journey NAME [--login ANSWER]] [--ini FILE] [--port N] FILE\n");
     return 2;
   }

@@ -7,13 +7,12 @@
 #    loaded with dlopen);
 #  - peers64 / peers32 / peerswl: tw_win_peerstest drives forms of the class library over
 #    os/win32 with real window messages (pictures: build-wine/scratch/peers*/ *.png);
-#  - lister-browse / lister-query / lister-escape / lister-filter / lister-sqlite / lister-strip /
-#    lister-record / lister-menu / lister-find / lister-export / lister-tableinfo: tarnwick-lister,
-#    the Winelib Lister, runs user sessions against a sample database made by the embedded
-#    Firebird engine (pictures: build-wine/lister-*.png); the files that the export sessions
-#    write through the system's save dialog are then read back: the SQLite file of lister-sqlite
-#    by the sqlite3 tool (lister-sqlite-file), the XLSX file of lister-export by openpyxl
-#    (lister-export-xlsx);
+#  - lister-<journey>: tarnwick-lister, the Winelib Lister, runs the user sessions (journeys) that
+#    `tarnwick-lister --list` names (lister/journeys.cpp keeps the list) against a sample database
+#    made by the embedded Firebird engine (pictures: build-wine/lister-*.png); the files that the
+#    export sessions write through the system's save dialog are then read back: the SQLite file
+#    of lister-sqlite by the sqlite3 tool (lister-sqlite-file), the XLSX file of lister-export by
+#    openpyxl (lister-export-xlsx);
 #  - lister-longpath: the browse session on a copy of the sample database under a Unix name of
 #    300 characters;
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
@@ -28,8 +27,8 @@
 # programs; elsewhere they are skipped, which the script says where it happens and in its last
 # line. Tarnwick.wlx is built and its tables checked either way. TW_WINE32=0 leaves them out too;
 # TW_FORCE_NO_WINE32=1 makes the machine count as one without 32-bit support (see
-# scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run (by default all of them:
-# "browse query escape filter sqlite strip record longpath menu find export tableinfo");
+# scripts/wine-env.sh). TW_JOURNEYS names the lister sessions to run (by default every journey of
+# `tarnwick-lister --list` but "login", which lister-login runs, and "longpath");
 # TW_LOGIN=0 leaves out lister-login, whose test program comes from the native build in
 # TW_NATIVE_BUILD (build/, made when missing).
 # Exit code 0 when every program passed.
@@ -37,7 +36,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 with32=${TW_WINE32:-1}
-journeys=${TW_JOURNEYS-browse query escape filter sqlite strip record longpath menu find export tableinfo}
 with_login=${TW_LOGIN:-1}
 skipped=
 native=${TW_NATIVE_BUILD:-build}
@@ -72,6 +70,23 @@ mkdir -p "$state/scratch"
 tw_wine_display own
 tw_wine_prefix "$state/prefix"
 tw_sample_database "$state/sample.fdb"
+
+# The journeys tarnwick-lister knows, but "login" (lister-login below runs it against the test
+# server), and the browse journey on a long path.
+if [[ -v TW_JOURNEYS ]]; then
+  journeys=$TW_JOURNEYS
+else
+  known=$(build-winelib/tarnwick-lister.exe --list 2>/dev/null | tr -d '\r') || true
+  if [[ -z $known ]]; then
+    echo "tarnwick-lister --list printed no journeys"
+    exit 1
+  fi
+  journeys=
+  for journey in $known; do
+    [[ $journey == login ]] || journeys+="$journey "
+  done
+  journeys+=longpath
+fi
 
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 

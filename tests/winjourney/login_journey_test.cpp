@@ -1,6 +1,6 @@
 // The login dialog in the real Lister: tarnwick-lister (the Winelib host) opens a database of
 // the test server, which refuses the login of the settings, and its "login" journey answers the
-// dialog with real window messages (see lister/journeys.cpp for what it checks in the window).
+// dialog with real window messages (see lister/journeys/login.cpp for what it checks in the window).
 //
 // The settings file routes the viewer to the server: "LoadEmbeddedDLL_x64=1" with no client
 // library beside the plug-in keeps the connection's host name "localhost", and --port gives the
@@ -211,7 +211,7 @@ class ListerLogin : public ::testing::Test {
     return ini;
   }
 
-  // The Lister on `database`, answering the login dialog as `answer` says (lister/journeys.cpp).
+  // The Lister on `database`, answering the login dialog as `answer` says (lister/journeys/login.cpp).
   ListerRun Lister(const std::string& database, const std::string& answer, const fs::path& ini,
              const std::string& picture) {
     std::vector<std::string> args = {lister_, "--journey", "login", "--login", answer, "--ini",
