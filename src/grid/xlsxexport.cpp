@@ -1,6 +1,7 @@
 #include "grid/xlsxexport.h"
 
 #include <cmath>
+#include <string>
 
 #include "data/fieldkind.h"
 
@@ -98,6 +99,14 @@ void TDBGridEhExportAsXlsx::ExportToFile(const String& FileName) {
   data::TDataSet* ds = grid_->DataSet();
   if (!ds) throw ui::EInvalidOperation(u"The grid has no dataset to export");
   ds->CheckActive();
+  // A sheet with more rows than a worksheet holds is cut short by every spreadsheet program,
+  // most of them without a word: refuse it before anything is written.
+  const int records = ds->RecordCount();
+  if (records > kSheetRows - 1)
+    throw EXlsxExportError(u"The export has " + os::Utf8ToString(std::to_string(records)) +
+                           u" rows and a title row, but an XLSX worksheet holds " +
+                           os::Utf8ToString(std::to_string(kSheetRows)) +
+                           u" rows in all. Export to a CSV or SQLite file, which holds every row.");
 
   std::vector<const TColumnEh*> columns;
   for (int i = 0; i < grid_->Columns().Count(); ++i)

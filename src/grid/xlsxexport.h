@@ -22,12 +22,23 @@
 
 namespace grid {
 
+// An export that the format cannot hold.
+class EXlsxExportError : public ui::Exception {
+ public:
+  using Exception::Exception;
+  String ClassName() const override { return u"EXlsxExportError"; }
+};
+
 class TDBGridEhExportAsXlsx {
  public:
   explicit TDBGridEhExportAsXlsx(TCustomDBGridEh* grid);
 
+  // The rows of one worksheet, the title row included.
+  static constexpr int kSheetRows = 1048576;
+
   // Creates the file anew (ui::EFCreateError when it cannot be created; nothing is written
-  // then) and writes the workbook. The dataset's controls stay disabled while it works, and
+  // then) and writes the workbook. Records that do not fit one worksheet below the title row
+  // raise EXlsxExportError before the file is touched. The dataset's controls stay disabled while it works, and
   // the dataset goes back to the record that was current, also after a failure, which leaves
   // an incomplete file behind.
   void ExportToFile(const String& FileName);

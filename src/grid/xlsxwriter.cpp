@@ -119,23 +119,47 @@ void AppendUInt(std::string& out, std::uint64_t v) {
   out.append(p, buf + sizeof buf - p);
 }
 
-// "xHHHH" (four hexadecimal digits of either case): what follows the "_" of an escape. The
-// closing "_" is not looked for: the character after the digits may be one that is written
-// as an escape itself, whose "_" would close this one.
+// Code points whose "_xHHHH_" escape spreadsheet readers undo: the C0 controls, "_" itself, the
+// surrogates and U+FFFE, U+FFFF. LibreOffice leaves any other escape as text ("_x0041_" stays
+// "_x0041_"), and openpyxl and Gnumeric undo none.
+bool ReadersDecode(unsigned code) {
+  return code < 0x20 || code == 0x5F || (code >= 0xD800 && code <= 0xDFFF) || code >= 0xFFFE;
+}
+
+// Characters that XML cannot hold, which a cell's text carries as "_xHHHH_".
+bool WrittenAsEscape(char32_t ch) {
+  return (ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0xFFFE || ch == 0xFFFF;
+}
+
+char32_t CharAt(std::u16string_view text, std::size_t i) { return text[i]; }
+char32_t CharAt(std::string_view text, std::size_t i) {
+  char32_t ch;
+  return os::DecodeUtf8At(text, i, ch) ? ch : 0xFFFD;
+}
+
+// Whether a "_" followed by `next` would be read as an escape that readers undo: "xHHHH" (four
+// hexadecimal digits of either case) of such a code point, closed by the text's own "_" or by
+// the "_" that begins the escape of the character after the digits.
 template <typename View>
 bool StartsLikeEscape(View next) {
-  if (next.size() < 5 || next[0] != 'x') return false;
+  if (next.size() < 6 || next[0] != 'x') return false;
+  unsigned code = 0;
   for (int k = 1; k <= 4; ++k) {
     const auto c = next[k];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else return false;
+    code = code * 16 + digit;
   }
-  return true;
+  return ReadersDecode(code) && (next[5] == '_' || WrittenAsEscape(CharAt(next, 5)));
 }
 
 // Text as XML element content. CR is kept as a reference (a reader would turn it into LF);
 // characters that XML cannot hold are written in the package's own escape, "_xHHHH_". `next`
-// is the text after the character: a "_" that begins what reads as such an escape is itself
-// escaped ("_x005F_"), or a reader would turn the user's text "_x0041_" into "A".
+// is the text after the character: a "_" that begins what readers would undo as such an
+// escape is itself escaped ("_x005F_"), or the user's text "_x0001_" would read as U+0001.
 template <typename View>
 void AppendEscapedChar(std::string& out, char32_t ch, View next) {
   switch (ch) {
@@ -150,11 +174,9 @@ void AppendEscapedChar(std::string& out, char32_t ch, View next) {
       }
       out.push_back('_');
       return;
-    case '\t':
-    case '\n': out.push_back(static_cast<char>(ch)); return;
     default: break;
   }
-  if (ch < 0x20 || ch == 0xFFFE || ch == 0xFFFF) {
+  if (WrittenAsEscape(ch)) {
     char buf[12];
     std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(ch));
     out += buf;
@@ -163,9 +185,10 @@ void AppendEscapedChar(std::string& out, char32_t ch, View next) {
   os::AppendUtf8(ch, out);
 }
 
-}  // namespace
-
-void AppendEscaped(std::string& out, std::u16string_view text) {
+// Calls `f` with each code point of UTF-16 text and the text after it; a lone surrogate is
+// U+FFFD.
+template <typename F>
+void ForEachCodePoint(std::u16string_view text, F&& f) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t ch = text[i];
     if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -175,11 +198,19 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
     } else if (ch >= 0xD800 && ch <= 0xDFFF) {
       ch = 0xFFFD;
     }
+    f(ch, text.substr(i + 1));
+  }
+}
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::u16string_view text) {
+  ForEachCodePoint(text, [&out](char32_t ch, std::u16string_view next) {
     if (ch >= 0x20 && ch < 0x80 && ch != '&' && ch != '<' && ch != '>' && ch != '_')
       out.push_back(static_cast<char>(ch));
     else
-      AppendEscapedChar(out, ch, text.substr(i + 1));
-  }
+      AppendEscapedChar(out, ch, next);
+  });
 }
 
 void AppendEscapedUtf8(std::string& out, std::string_view text) {
@@ -202,11 +233,28 @@ void AppendEscapedUtf8(std::string& out, std::string_view text) {
   }
 }
 
+void AppendAttribute(std::string& out, std::u16string_view text) {
+  ForEachCodePoint(text, [&out](char32_t ch, std::u16string_view) {
+    switch (ch) {
+      case '&': out += "&amp;"; return;
+      case '<': out += "&lt;"; return;
+      case '>': out += "&gt;"; return;
+      case '"': out += "&quot;"; return;
+      // A reader turns these into blanks unless they are references.
+      case '\t': out += "&#9;"; return;
+      case '\n': out += "&#10;"; return;
+      case '\r': out += "&#13;"; return;
+      default: break;
+    }
+    os::AppendUtf8(ch < 0x20 || ch == 0xFFFE || ch == 0xFFFF ? 0xFFFD : ch, out);
+  });
+}
+
 namespace {
 
-std::string Escaped(const String& text) {
+std::string Attribute(const String& text) {
   std::string out;
-  AppendEscaped(out, text);
+  AppendAttribute(out, text);
   return out;
 }
 
@@ -282,7 +330,7 @@ std::string TXlsxWriter::StylesXml() const {
     if (f.StrikeOut) s += "<strike/>";
     if (f.Underline) s += "<u/>";
     s += "<sz val=\"" + std::to_string(f.Size) + "\"/><color rgb=\"" + Argb(f.Rgb) +
-         "\"/><name val=\"" + Escaped(f.Name) + "\"/></font>";
+         "\"/><name val=\"" + Attribute(f.Name) + "\"/></font>";
   }
   s += "</fonts><fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
        "<fill><patternFill patternType=\"gray125\"/></fill></fills>";
@@ -362,18 +410,33 @@ void TXlsxWriter::CellStart(int style, const char* type) {
   }
 }
 
+namespace {
+
+// Leading or trailing blanks (spaces, tabs, line breaks) are the text's own only under
+// xml:space="preserve".
+template <typename View>
+bool NeedsPreserve(View text) {
+  auto blank = [](auto c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
+
+}  // namespace
+
+void TXlsxWriter::TextStart(int style, bool preserve) {
+  CellStart(style, "inlineStr");
+  buf_ += preserve ? "><is><t xml:space=\"preserve\">" : "><is><t>";
+}
+
 void TXlsxWriter::TextCell(int style, std::u16string_view text) {
-  CellStart(style, "str");
-  buf_ += "><v>";
+  TextStart(style, NeedsPreserve(text));
   AppendEscaped(buf_, text);
-  buf_ += "</v></c>";
+  buf_ += "</t></is></c>";
 }
 
 void TXlsxWriter::TextCellUtf8(int style, std::string_view text) {
-  CellStart(style, "str");
-  buf_ += "><v>";
+  TextStart(style, NeedsPreserve(text));
   AppendEscapedUtf8(buf_, text);
-  buf_ += "</v></c>";
+  buf_ += "</t></is></c>";
 }
 
 void TXlsxWriter::NumberCell(int style, std::string_view number) {

@@ -1,9 +1,11 @@
 // An Office Open XML workbook of one worksheet, "Sheet1", written row by row: the zip package
 // ([Content_Types].xml, _rels/.rels, docProps/app.xml, docProps/core.xml, xl/workbook.xml,
 // xl/_rels/workbook.xml.rels, xl/theme/theme1.xml, xl/styles.xml, xl/worksheets/sheet1.xml)
-// with Calibri 11 as the workbook's default font. Text goes into cells of type "str" (there is
-// no shared-strings part), numbers into cells without a type. Rows stream into the compressed
-// sheet as they are written; nothing of them is kept.
+// with Calibri 11 as the workbook's default font. Text goes into inline-string cells (type
+// "inlineStr", the text in <is><t>, so that no shared-strings part has to collect it first),
+// which spreadsheet programs read back with their blanks and line breaks, unlike cells of type
+// "str"; numbers go into cells without a type. Rows stream into the compressed sheet as they
+// are written; nothing of them is kept.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,9 @@ struct TXlsxStyle {
 // spreadsheet readers undo. Ill-formed UTF-8 bytes and lone surrogates become U+FFFD.
 void AppendEscaped(std::string& out, std::u16string_view text);
 void AppendEscapedUtf8(std::string& out, std::string_view text);
+// Appends text as an attribute value between double quotes: every character that would end or
+// change the value as a reference; characters that XML cannot hold become U+FFFD.
+void AppendAttribute(std::string& out, std::u16string_view text);
 
 class TXlsxWriter {
  public:
@@ -70,6 +75,7 @@ class TXlsxWriter {
 
  private:
   void CellStart(int style, const char* type);
+  void TextStart(int style, bool preserve);
   void FlushSheet();
   std::string StylesXml() const;
   std::string SheetStart() const;

@@ -331,6 +331,54 @@ TEST_F(ExportTest, XlsxStylesFollowTheGrid) {
   EXPECT_EQ(book.cells.at("A1").border, "thin:FFA0A0A0 thin:FFA0A0A0 thin:FFA0A0A0 thin:FFA0A0A0");
 }
 
+// A font name is an attribute value of xl/styles.xml: a quote in it used to end the value and
+// leave a package that no reader opens.
+TEST_F(ExportTest, XlsxFontNamesWithXmlSpecialsReadBackAsSet) {
+  Open("select ID, V from TEXTS order by ID");
+  const std::string name = "Say \"Hi\" &amp; <Co> 'x' \xE2\x9C\x93";
+  grid->Font().SetName(W(name));
+  grid->Columns()[0]->Title().Font().SetName(u"A\"B");
+  const twtest::XlsxBook book = Xlsx();
+  // openpyxl's font text is "<name> <size>".
+  EXPECT_EQ(book.cells.at("A2").font, name + " 8");
+  EXPECT_EQ(book.cells.at("A1").font.substr(0, 4), "A\"B ");
+}
+
+// A worksheet holds 1,048,576 rows; the title row takes one. A view of 1024 x 1024 records
+// does not fit, one record fewer does. The export that does not fit says so before it touches
+// the file (an older file of that name stays as it was); the one that fits writes every row.
+TEST_F(ExportTest, XlsxRefusesMoreRowsThanAWorksheetHoldsBeforeWriting) {
+  const std::string numbers =
+      "with recursive N (I) as (select 1 from rdb$database union all "
+      "select I + 1 from N where I < 1024) select A.I * 1024 + B.I as K from N A cross join N B";
+  Open(numbers);
+  ASSERT_EQ(query->RecordCount(), 1048576);
+  const std::string path = folder.WriteFile("big.xlsx", "older file");
+  query->SetRecNo(7);
+  try {
+    TDBGridEhExportAsXlsx(grid).ExportToFile(W(path));
+    FAIL() << "no error";
+  } catch (const ui::Exception& e) {
+    EXPECT_EQ(U8(e.ClassName()), "EXlsxExportError");
+    EXPECT_EQ(U8(e.Message()),
+              "The export has 1048576 rows and a title row, but an XLSX worksheet holds 1048576 "
+              "rows in all. Export to a CSV or SQLite file, which holds every row.");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "older file");
+  EXPECT_EQ(query->RecNo(), 7);
+  EXPECT_FALSE(query->ControlsDisabled());
+
+  Open(numbers + " where A.I > 1 or B.I > 1");
+  ASSERT_EQ(query->RecordCount(), 1048575);
+  TDBGridEhExportAsXlsx(grid).ExportToFile(W(path));
+  // The last row's reference, without reading a million rows back.
+  int status = 0;
+  const std::string tail = twtest::RunCommand(
+      "unzip -p " + twtest::ShellQuoted(path) + " xl/worksheets/sheet1.xml | tail -c 300", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(tail.find("<row r=\"1048576\"><c r=\"A1048576\""), std::string::npos) << tail;
+}
+
 TEST_F(ExportTest, XlsxWalksTheWholeViewInItsOrderAndGoesBack) {
   Open("select ID, V from TEXTS");
   query->SetSortedFields(u"ID DESC");
@@ -358,20 +406,30 @@ TEST_F(ExportTest, XlsxOfAnEmptyDatasetHasTheTitlesOnly) {
 namespace grid {
 namespace {
 
-// A cell's text that already reads as the package's "_xHHHH_" escape keeps its "_" escaped, so
-// that spreadsheet programs, which undo the escape, show the text as it was.
+// A cell's text that already reads as one of the package's "_xHHHH_" escapes that spreadsheet
+// programs undo (LibreOffice undoes those of control characters, "_", U+FFFE and U+FFFF, and
+// the surrogates; no reader here undoes others) keeps its "_" escaped, so that the programs show
+// the text as it was; any other lookalike is written as it stands, which every reader shows as
+// typed.
 TEST(XlsxCellText, EscapeLookalikesAndControlsReadBackAsWritten) {
   const std::pair<std::string, std::string> cases[] = {
-      {"_x0041_", "_x005F_x0041_"},
-      {"__x0041__", "__x005F_x0041__"},
-      {"_x00e9_ and _x00E9_", "_x005F_x00e9_ and _x005F_x00E9_"},
-      {"_X0041_", "_X0041_"},          // not the escape: the x is lower case
-      {"_x004g_ _x041_ _x", "_x004g_ _x041_ _x"},  // not four hexadecimal digits
+      {"_x0041_", "_x0041_"},
+      {"__x0041__", "__x0041__"},
+      {"_x00e9_ and _x00E9_", "_x00e9_ and _x00E9_"},
+      {"_x0001_ and _x001f_", "_x005F_x0001_ and _x005F_x001f_"},
+      {"_x005F_ _x005f_", "_x005F_x005F_ _x005F_x005f_"},
+      {"_xD83D_ _xFFFE_ _xffff_", "_x005F_xD83D_ _x005F_xFFFE_ _x005F_xffff_"},
+      {"_x0020_ _x007F_ _xFFFD_", "_x0020_ _x007F_ _xFFFD_"},
+      {"_X0001_", "_X0001_"},          // not the escape: the x is upper case
+      {"_x000g_ _x001_ _x", "_x000g_ _x001_ _x"},  // not four hexadecimal digits
       {"a_b_", "a_b_"},
       {"\x01_x0001_", "_x0001__x005F_x0001_"},
-      {std::string("_x0041\0", 7), "_x005F_x0041_x0000_"},  // the next escape closes it
-      {"_x0041", "_x005F_x0041"},
-      {"<&>\r\t\n", "&lt;&amp;&gt;&#13;\t\n"},
+      {std::string("_x0001\0", 7), "_x005F_x0001_x0000_"},  // the next escape closes it
+      {"_x0001\xEF\xBF\xBE", "_x005F_x0001_xFFFE_"},        // so does that of U+FFFE
+      {"_x0001_x0001_", "_x005F_x0001_x005F_x0001_"},
+      {"_x0001", "_x0001"},  // never closed
+      {"_x0001 _", "_x0001 _"},
+      {"<&>\r\t\n\x1F", "&lt;&amp;&gt;&#13;\t\n_x001F_"},
   };
   for (const auto& [text, xml] : cases) {
     std::string fromUtf8, fromUtf16;

@@ -108,7 +108,9 @@ std::vector<std::string> Split(const std::string& line) {
   }
 }
 
-std::string Run(const std::string& command, int& status) {
+}  // namespace
+
+std::string RunCommand(const std::string& command, int& status) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (!p) {
@@ -122,18 +124,16 @@ std::string Run(const std::string& command, int& status) {
   return out;
 }
 
-std::string Quoted(const std::string& s) {
+std::string ShellQuoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
-}  // namespace
-
 XlsxBook ReadXlsx(const std::string& path) {
   XlsxBook book;
   int status = 0;
-  const std::string test = Run("unzip -tq " + Quoted(path) + " 2>&1", status);
+  const std::string test = RunCommand("unzip -tq " + ShellQuoted(path) + " 2>&1", status);
   if (status != 0) {
     book.error = "unzip -t: " + test;
     return book;
@@ -144,7 +144,7 @@ XlsxBook ReadXlsx(const std::string& path) {
     f << kReader;
   }
   // Debian's own interpreter, which python3-openpyxl installs for.
-  const std::string out = Run("/usr/bin/python3 " + Quoted(script) + " " + Quoted(path) + " 2>&1", status);
+  const std::string out = RunCommand("/usr/bin/python3 " + ShellQuoted(script) + " " + ShellQuoted(path) + " 2>&1", status);
   std::remove(script.c_str());
   if (status != 0) {
     book.error = "openpyxl: " + out;

@@ -17,6 +17,11 @@ std::string ReadFileBytes(const std::string& path);
 // no CR LF at the end).
 std::vector<std::vector<std::string>> ParseDelimited(const std::string& text, std::string& error);
 
+// Runs a shell command; its standard output, and its exit status as pclose gives it.
+std::string RunCommand(const std::string& command, int& status);
+// A text as one word of a shell command, in single quotes.
+std::string ShellQuoted(const std::string& text);
+
 // What openpyxl reads from a workbook.
 struct XlsxCell {
   std::string type;   // openpyxl's data_type: "s" text, "n" number
