@@ -64,6 +64,15 @@ class TField {
   bool AsBooleanAt(std::int64_t row) const;
   double AsDateTimeAt(std::int64_t row) const;
   std::string AsBytesAt(std::int64_t row) const;
+  // A float field's value in the exports' form (RoundTripText in floattext.h): the shortest
+  // text that reads back as exactly the value kept, a FLOAT's as a float (the grid shows 15 or
+  // 7 digits); appended to `out`. For every other field, AsStringAt in UTF-8.
+  void AppendRoundTripTextAt(std::int64_t row, std::string& out) const;
+  std::string RoundTripTextAt(std::int64_t row) const;
+  // The number that text reads as: a DOUBLE PRECISION value itself, a FLOAT value as
+  // RoundTripValue (AsFloatAt, like the grid, reads a FLOAT at 7 digits). AsFloatAt for every
+  // other field.
+  double RoundTripFloatAt(std::int64_t row) const;
   // The bytes of a text value (ValueClass::Text) as they are kept, without a copy, for readers
   // that go through many rows; valid while the dataset stays open. Empty for null and for every
   // other kind of value.

@@ -6,7 +6,8 @@
 //                     NUMERIC(9,2) 1234.5 reads "1234.50", -0.05 reads "-0.05"
 //   floats            15 significant digits, 7 for a single-precision FLOAT, "." as the
 //                     separator, an exponent from 1E15 and below 1E-4 on: "0.3" (0.1 + 0.2),
-//                     "0.142857142857143", "1E20", "1E-10" (FloatText in floattext.h)
+//                     "0.142857142857143", "1E20", "1E-10" (FloatText in floattext.h); the
+//                     exports write every digit needed instead (RoundTripTextAt)
 //   dates             "YYYY-MM-DD"
 //   times             "HH:MM:SS", followed by the fraction of the second (up to four digits,
 //                     trailing zeros dropped) only when it is not zero: "10:11:12.5"
@@ -447,6 +448,33 @@ String TField::CellTextAt(std::int64_t row, std::size_t maxBytes, bool* more) co
     }
   }
   return os::BytesToString(bytes);
+}
+
+void TField::AppendRoundTripTextAt(std::int64_t row, std::string& out) const {
+  if (IsNullAt(row)) return;
+  if (desc_.valueClass != ValueClass::Float) {
+    os::AppendStringAsUtf8(AsStringAt(row), out);
+    return;
+  }
+  const auto r = static_cast<std::uint32_t>(row);
+  const Column& c = *column_;
+  char buf[kRoundTripChars];
+  const char* end = c.Kind() == StoreKind::Float32 ? RoundTripChars(buf, c.Fixed<float>(r))
+                                                   : RoundTripChars(buf, c.Fixed<double>(r));
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+std::string TField::RoundTripTextAt(std::int64_t row) const {
+  std::string out;
+  AppendRoundTripTextAt(row, out);
+  return out;
+}
+
+double TField::RoundTripFloatAt(std::int64_t row) const {
+  if (desc_.valueClass != ValueClass::Float || IsNullAt(row)) return AsFloatAt(row);
+  const auto r = static_cast<std::uint32_t>(row);
+  const Column& c = *column_;
+  return c.Kind() == StoreKind::Float32 ? RoundTripValue(c.Fixed<float>(r)) : c.Fixed<double>(r);
 }
 
 std::string_view TField::TextBytesAt(std::int64_t row) const {

@@ -1,5 +1,6 @@
 #include "data/floattext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -50,6 +51,81 @@ std::string FloatText(double value, int digits) {
     }
   }
   return out;
+}
+
+namespace {
+
+// Lays out the shortest scientific text of to_chars ("-d.ddde+XX") as RoundTripText says.
+template <typename T>
+char* RoundTripLayout(char* out, T value) {
+  if (std::isnan(value)) return std::copy_n("NAN", 3, out);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-INF", 4, out) : std::copy_n("INF", 3, out);
+  if (std::signbit(value)) *out++ = '-';
+  if (value == 0) {
+    *out++ = '0';
+    return out;
+  }
+  char buf[kRoundTripChars];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  // The digits without the point, and the decimal exponent of the first one.
+  char digits[kRoundTripChars];
+  int count = 0;
+  const char* p = buf;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  int exp = 0;
+  ++p;  // 'e'
+  const bool negativeExp = *p == '-';
+  for (++p; p < r.ptr; ++p) exp = exp * 10 + (*p - '0');
+  if (negativeExp) exp = -exp;
+
+  if (exp < -4 || exp > 16) {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      out = std::copy_n(digits + 1, count - 1, out);
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, exp).ptr;
+  }
+  if (exp < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -exp - 1, '0');
+    return std::copy_n(digits, count, out);
+  }
+  const int whole = exp + 1;
+  if (count <= whole) {
+    out = std::copy_n(digits, count, out);
+    return std::fill_n(out, whole - count, '0');
+  }
+  out = std::copy_n(digits, whole, out);
+  *out++ = '.';
+  return std::copy_n(digits + whole, count - whole, out);
+}
+
+}  // namespace
+
+char* RoundTripChars(char* out, double value) { return RoundTripLayout(out, value); }
+char* RoundTripChars(char* out, float value) { return RoundTripLayout(out, value); }
+
+std::string RoundTripText(double value) {
+  char buf[kRoundTripChars];
+  return std::string(buf, RoundTripChars(buf, value));
+}
+
+std::string RoundTripText(float value) {
+  char buf[kRoundTripChars];
+  return std::string(buf, RoundTripChars(buf, value));
+}
+
+double RoundTripValue(float value) {
+  if (!std::isfinite(value) || value == 0) return static_cast<double>(value);
+  char buf[kRoundTripChars];
+  char* end = RoundTripChars(buf, value);
+  double v = static_cast<double>(value);
+  std::from_chars(buf, end, v);
+  return v;
 }
 
 std::string SingleText(float value) { return FloatText(static_cast<double>(value), kSingleDigits); }

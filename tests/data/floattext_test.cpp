@@ -2,6 +2,8 @@
 // format (an exponent from 1E15 on and below 1E-4); the same texts from a real database, and
 // the local filter finding each row by the text it shows.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "data/floattext.h"
@@ -67,6 +69,82 @@ TEST(FloatText, SinglesAtSevenDigits) {
     EXPECT_EQ(data::SingleText(c.value), c.text) << c.text;
     EXPECT_EQ(data::SingleValue(c.value), c.number) << c.text;
   }
+}
+
+// The exports' text: the fewest digits that read back as the same double (or float), in the
+// display's layout but plain up to 17 digits before the point.
+TEST(FloatText, RoundTripTextReadsBackExactly) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case doubles[] = {
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-2.5, "-2.5"},
+      {100, "100"},
+      {9007199254740992.0, "9007199254740992"},
+      {9007199254740994.0, "9007199254740994"},
+      {1e16, "10000000000000000"},
+      {12345678901234567e0, "12345678901234568"},
+      {1e17, "1E17"},
+      {123456789012345678.0, "1.2345678901234568E17"},
+      {1e20, "1E20"},
+      {0.0001, "0.0001"},
+      {0.00012345, "0.00012345"},
+      {0.00001, "1E-5"},
+      {1.5e-7, "1.5E-7"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157E308"},
+      {-std::numeric_limits<double>::max(), "-1.7976931348623157E308"},
+      {std::numeric_limits<double>::min(), "2.2250738585072014E-308"},
+      {std::numeric_limits<double>::denorm_min(), "5E-324"},
+      {-std::numeric_limits<double>::denorm_min(), "-5E-324"},
+      {1.23456789012346e-310, "1.23456789012346E-310"},  // a subnormal: 15 digits are all it has
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {std::nan(""), "NAN"},
+      {inf, "INF"},
+      {-inf, "-INF"},
+  };
+  for (const Case& c : doubles) {
+    EXPECT_EQ(data::RoundTripText(c.value), c.text) << c.text;
+    if (!std::isfinite(c.value)) continue;
+    const double back = std::strtod(c.text, nullptr);
+    EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << c.text;
+  }
+
+  struct SingleCase {
+    float value;
+    const char* text;
+  };
+  const SingleCase singles[] = {
+      {0.1f, "0.1"},
+      {16777216.0f, "16777216"},
+      {16777218.0f, "16777218"},
+      {1.0f / 3, "0.33333334"},
+      {100.000015f, "100.000015"},  // 9 digits
+      {1.00000012f, "1.0000001"},
+      {-1.5e10f, "-15000000000"},
+      {1e17f, "1E17"},
+      {std::numeric_limits<float>::max(), "3.4028235E38"},
+      {std::numeric_limits<float>::min(), "1.1754944E-38"},
+      {std::numeric_limits<float>::denorm_min(), "1E-45"},
+      {-0.0f, "-0"},
+  };
+  for (const SingleCase& c : singles) {
+    EXPECT_EQ(data::RoundTripText(c.value), c.text) << c.text;
+    // Read as a float, the float; read as a double, RoundTripValue, which is the float again
+    // once narrowed.
+    EXPECT_EQ(std::strtof(c.text, nullptr), c.value) << c.text;
+    const double asDouble = data::RoundTripValue(c.value);
+    EXPECT_EQ(asDouble, std::strtod(c.text, nullptr)) << c.text;
+    EXPECT_EQ(static_cast<float>(asDouble), c.value) << c.text;
+  }
+  EXPECT_EQ(data::RoundTripValue(0.1f), 0.1);
+  EXPECT_EQ(data::RoundTripValue(16777216.0f), 16777216.0);
+  EXPECT_TRUE(std::signbit(data::RoundTripValue(-0.0f)));
 }
 
 // Values the server computes and keeps, read back through a query: AsString is the shown text,
