@@ -33,8 +33,17 @@ void TDataSetTextExporterEh::AppendValueText(const data::TField& field, std::str
       out.append(text, 0, text.size() >= 8 && text[2] == ':' ? 8 : text.size());
       return;
     }
+    case data::ftFloat:
+    case data::ftSingle:
+      // Every digit that the value needs: the grid's 15 (7 for a FLOAT) may not read back.
+      field.AppendRoundTripTextAt(field.DataSet()->CurrentRow(), out);
+      return;
     case data::ftBlob:
-    case data::ftGraphic: {
+    case data::ftGraphic:
+    // CHARACTER SET OCTETS values are bytes, not text: as text, a byte that is no character
+    // would be lost, and x'C3A9' could not be told from "é".
+    case data::ftBytes:
+    case data::ftVarBytes: {
       static const char kHex[] = "0123456789ABCDEF";
       const std::string bytes = field.AsBytes();
       const std::size_t at = out.size();
@@ -61,7 +70,7 @@ void AppendDelimitedValue(std::string_view text, std::string_view delimiter, std
     enclose = text.find(' ') != std::string_view::npos ||
               (!quote.empty() && text.find(quote) != std::string_view::npos) ||
               (!delimiter.empty() && text.find(delimiter) != std::string_view::npos) ||
-              text.find("\r\n") != std::string_view::npos;
+              text.find_first_of("\r\n") != std::string_view::npos;
   }
   if (!enclose) {
     out.append(text);

@@ -3,14 +3,18 @@
 // The file begins with the UTF-8 byte-order mark; its first line holds the field names, then
 // one line per record from the dataset's current record to its last, every field in field
 // order. Values are separated by ValueDelimiter and every line ends with CR LF. A text holding
-// a blank, the quote character, the delimiter or a CR LF pair is put in quote characters, with
-// each quote inside doubled; empty text never is. A null value and an empty text both give an
-// empty value. The value texts, the same whatever the system's regional settings:
+// a blank, the quote character, the delimiter, a CR or an LF is put in quote characters, with
+// each quote inside doubled; empty text never is. (A line break outside quotes would end the
+// record in every reader, a lone LF as much as CR LF.) A null value and an empty text both give
+// an empty value. The value texts, the same whatever the system's regional settings:
 //   date-times  "2020-03-06T14:05:09" (no fraction of a second)
 //   dates       "2020-03-06"
 //   times       "14:05:09"
-//   blobs       the whole content in hexadecimal, two upper-case digits a byte: "00FF10"
-//   the rest    the field's text as the data layer gives it ("." in decimals and floats)
+//   floats      the shortest text that reads back as exactly the value kept, "." as the
+//               point: "0.1", "9007199254740992", "1.7976931348623157E308" (RoundTripText)
+//   blobs and   the whole content in hexadecimal, two upper-case digits a byte: "00FF10"
+//   CHARACTER SET OCTETS values
+//   the rest    the field's text as the data layer gives it ("." in decimals)
 // Records are written as the dataset is walked, through a buffer of the exporter's own; they
 // are never collected first.
 #pragma once
@@ -27,7 +31,7 @@ using ui::String;
 enum TExportImportEncodingEh { eieUTF8Eh };  // UTF-8 with its byte-order mark
 
 // Appends `text` (UTF-8) as one value of a delimited line: as it is, or in `quote` with each
-// quote inside doubled when it holds a blank, the quote, the delimiter or a CR LF pair.
+// quote inside doubled when it holds a blank, the quote, the delimiter, a CR or an LF.
 void AppendDelimitedValue(std::string_view text, std::string_view delimiter, std::string_view quote,
                           std::string& out);
 

@@ -62,9 +62,12 @@ void TDBGridEhExportAsXlsx::WriteCell(TXlsxWriter& w, int style, const TColumnEh
   switch (field.DataType()) {
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
     case ftAutoInc: case ftFMTBcd: case ftSingle: {
-      const std::string number = os::StringToUtf8(field.AsString());
+      // A float gets every digit that it needs to read back as the value kept.
+      const bool isFloat = KindOf(field.DataType()) == FieldKind::Float;
+      const std::string number = isFloat ? field.RoundTripTextAt(field.DataSet()->CurrentRow())
+                                         : os::StringToUtf8(field.AsString());
       // An infinity or NaN has no number form in a sheet; its text keeps the file readable.
-      if (KindOf(field.DataType()) == FieldKind::Float && !std::isfinite(field.AsFloat())) {
+      if (isFloat && !std::isfinite(field.AsFloat())) {
         w.TextCellUtf8(style, number);
         return;
       }

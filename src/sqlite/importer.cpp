@@ -140,7 +140,8 @@ void BindValue(const Statement& insert, int index, Slot& slot, std::int64_t row)
   switch (slot.bind) {
     case Bind::Integer: rc = sqlite3_bind_int64(stmt, index, f.AsLargeIntAt(row)); break;
     case Bind::Boolean: rc = sqlite3_bind_int(stmt, index, f.AsBooleanAt(row) ? 1 : 0); break;
-    case Bind::Float: rc = sqlite3_bind_double(stmt, index, f.AsFloatAt(row)); break;
+    // The value kept, not the 7 digits of a FLOAT that the grid shows (16777216, not 16777220).
+    case Bind::Float: rc = sqlite3_bind_double(stmt, index, f.RoundTripFloatAt(row)); break;
     case Bind::Date:
       rc = sqlite3_bind_double(stmt, index,
                                std::trunc(f.AsDateTimeAt(row)) + kJulianDayOfDayZero);

@@ -94,9 +94,9 @@ TEST_F(ExportTest, CsvOfAnEmptyDatasetIsTheMarkAndTheHeader) {
 TEST_F(ExportTest, CsvQuotesBlanksDelimitersQuotesAndLineBreaksOnly) {
   Open("select V, ID from TEXTS order by ID");
   const std::string bytes = Csv();
-  // The exact bytes of the lines that the rule decides.
+  // The exact bytes of the lines that the rule decides: a lone LF or CR is enclosed too.
   EXPECT_NE(bytes.find("\r\nplain;1\r\n;2\r\n;3\r\n\"a b\";4\r\n\"a;b\";5\r\n\"say \"\"hi\"\"\";6\r\n"
-                       "\"a\r\nb\";7\r\na\nb;8\r\na,b;9\r\na\tb;10\r\na\rb;11\r\n\"\"\"\";12\r\n"),
+                       "\"a\r\nb\";7\r\n\"a\nb\";8\r\na,b;9\r\na\tb;10\r\n\"a\rb\";11\r\n\"\"\"\";12\r\n"),
             std::string::npos)
       << bytes;
   const auto lines = CsvLines(bytes);
@@ -139,9 +139,12 @@ TEST_F(ExportTest, CsvValueTextsPerFieldType) {
       {"C_SMALLINT", "-12", "", "-32768"},
       {"C_BIGINT", "9007199254740993", "", "-9223372036854775808"},
       {"C_NUMERIC_2", "1234.50", "", "-0.05"},
-      // Floats: the data layer's text, which writes "." whatever the locale.
-      {"C_FLOAT", "*", "", "*"},
-      {"C_DOUBLE", "*", "", "*"},
+      // Floats: every digit that reads back as the value kept, "." whatever the locale.
+      {"C_FLOAT", "0.1", "", "-15000000000"},
+      {"C_DOUBLE", "3.141592653589793", "", "-2.5E-300"},
+      // Binary values in hexadecimal, like blobs.
+      {"C_CHAR_OCTETS", "00FF1020", "", "01000000"},
+      {"C_VARCHAR_OCTETS", "C3A9", "", ""},
       {"C_DATE", "2020-03-06", "", "0001-01-01"},
       {"C_TIME", "14:05:09", "", "00:00:00"},
       {"C_TIMESTAMP", "2020-03-06T14:05:09", "", "1899-12-29T06:00:00"},
@@ -284,7 +287,7 @@ TEST_F(ExportTest, XlsxCellsPerFieldType) {
       {"C_INTEGER", 2, "n", "123456"},
       {"C_SMALLINT", 4, "n", "-32768"},
       {"C_NUMERIC_2", 2, "n", "1234.5"},
-      {"C_DOUBLE", 2, "n", "3.14159265358979"},  // the data layer's 15 digits
+      {"C_DOUBLE", 2, "n", "3.141592653589793"},  // every digit, not the grid's 15
       {"C_FLOAT", 2, "n", "0.1"},
       {"C_BIGINT", 2, "s", "\"9007199254740993\""},    // text: no digits lost
       {"C_BOOLEAN", 2, "s", "\"True\""},
