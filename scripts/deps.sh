@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config googletest libgtest-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libsqlite3-dev sqlite3 zlib1g-dev libxml2 libxlsxwriter-dev python3-openpyxl unzip
+  gnumeric libreoffice-calc-nogui
   clang libclang-rt-14-dev
   "$@"
 )
