@@ -341,6 +341,23 @@ TEST_F(SqliteExportTest, SQLiteErrorsLeaveTheFileAsItWas) {
   EXPECT_EQ(f->ZQuery1->RecNo(), 1);
 }
 
+// A file that the export had to make is not taken back when the export then fails: it stays,
+// an SQLite database without the table. (A folder in the place of its rollback journal makes the
+// first write fail.)
+TEST_F(SqliteExportTest, AFailureLeavesTheNewFileItMadeWithoutTheTable) {
+  TfmMain* f = Open(Standard());
+  ASSERT_TRUE(f);
+  PickTable(*f, "ALL_TYPES");
+  const std::string file = out_.File("made.sqlite3");
+  std::filesystem::create_directory(file + "-journal");
+  ASSERT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(FailedExport(*f, file), "ESQLite3: SQLite3 Error 14 - unable to open database file");
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  std::filesystem::remove(file + "-journal");
+  SqliteFile db(file);
+  EXPECT_EQ(db.Column("select count(*) from sqlite_master"), (std::vector<std::string>{"integer 0"}));
+}
+
 // "Export..." with a name whose extension reads ".sqlite3" in lower case: the rows go to the
 // SQLite file; an error of the SQLite export reaches the error box and the window is restored.
 TEST_F(SqliteExportTest, TheExportCommandWritesTheSQLiteFileForSQLITE3) {
