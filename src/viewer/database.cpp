@@ -265,6 +265,7 @@ void TfmMain::OpenQuery(const String& SQL) {
           ZQuery1->SetFiltered(false);
         }
         ZQuery1->SetSortedFields(String());
+        AppliedFilters.clear();
         ZQuery1->Open();
 
         for (int i = 0; i < DBGrid->Columns().Count(); ++i)

@@ -2,6 +2,10 @@
 // Alt + left click), the current value first in a filter cell's list, the application of the
 // column filters with its error routing and status line, cancelling every filter, and sorting
 // by the title markers unless Alt is held.
+#include <exception>
+
+#include "data/localview.h"
+#include "grid/filtersyntax.h"
 #include "os/os.h"
 #include "viewer/mainform.h"
 
@@ -66,25 +70,55 @@ void TfmMain::DBGridCellMouseClick(grid::TCustomDBGridEh* Grid, grid::TGridCoord
   }
 }
 
-// The current record's value heads the list; the grid adds its own entries after it.
+// The current record's value heads the list; the grid adds its own entries after it. Blobs,
+// byte strings and arrays offer none: the filter cannot compare their values, so the entry
+// could only fail.
 void TfmMain::DBGridFillSTFilterListValues(grid::TCustomDBGridEh*, grid::TColumnEh* Column,
                                            TStrings& Items, bool&) {
   data::TField* field = Column ? Column->Field() : nullptr;
   if (!field || field->IsBlob() || field->DataType() == data::ftBytes || field->IsNull()) return;
+  if (data::ColumnInfoOf(field->Desc()).Kind == data::TValueKind::vkOther) return;
   Items.Add(field->AsString());
 }
 
-// Errors go to the error display (a conversion error in a filter cell being edited to the
-// status line); the status line then shows the count of the filter that stands.
+// A column filter that cannot be applied (a text that does not parse or does not fit the
+// column's values, for instance one typed into a cell and left without Enter) gets back the
+// expression that stood for it when the filters were last applied, so that it breaks neither
+// this filter nor the next ones; the other columns' filters are applied. The status line then
+// shows the count of the filter that stands, and after it the error goes to the error display
+// (a conversion error in a filter cell being edited to the status line, where it stays until
+// the next status update rather than being replaced by the count at once).
 void TfmMain::DBGridApplyFilter(TObject* Sender) {
+  std::exception_ptr failure;
   try {
     auto* grid = dynamic_cast<grid::TCustomDBGridEh*>(Sender);
     if (!grid) throw EInvalidOperation(u"Invalid class typecast");
+    const int count = grid->Columns().Count();
+    AppliedFilters.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      grid::TColumnEh* column = grid->Columns()[i];
+      data::TField* field = column->Field();
+      if (!field || column->STFilter.ExpressionStr.empty()) continue;
+      try {
+        grid::ParseFilterCell(column->STFilter.ExpressionStr, data::ColumnInfoOf(field->Desc()));
+      } catch (const Exception&) {
+        if (!failure) failure = std::current_exception();
+        column->STFilter.ExpressionStr = AppliedFilters[static_cast<std::size_t>(i)];
+      }
+    }
     grid::DBGridEhCenter().DefaultApplyFilter(grid);
+    for (int i = 0; i < count; ++i)
+      AppliedFilters[static_cast<std::size_t>(i)] = grid->Columns()[i]->STFilter.ExpressionStr;
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  UpdateInfoPanel();
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
   } catch (...) {
     Application->HandleException(this);
   }
-  UpdateInfoPanel();
 }
 
 // Every filter goes: the column filters, the search panel's filter, the query's filter text;
@@ -94,6 +128,7 @@ void TfmMain::mnFilterCancelClick(TObject*) {
   DBGrid->SearchPanel().CancelSearchFilter();
   ZQuery1->SetFilter(String());
   ZQuery1->SetFiltered(false);
+  AppliedFilters.clear();
   UpdateInfoPanel();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/zquery.h"
 #include "grid/dbgrideh.h"
@@ -194,6 +195,9 @@ class TfmMain : public ui::TForm {
   String DefSelect;
   String DefSelectLimit;
   String TableQuoteChar;
+  // The filter expression of each grid column when the column filters were last applied
+  // (filtering.cpp); emptied when a new result opens and when every filter is cancelled.
+  std::vector<String> AppliedFilters;
 };
 
 }  // namespace viewer

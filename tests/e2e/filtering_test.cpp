@@ -10,7 +10,7 @@
 namespace e2e {
 namespace {
 
-// Table PEOPLE:
+// Table PEOPLE (and BYTES, varchar(4) octets: x'4142' in row 1, null in the others):
 //   ID  NAME    BORN        SCORE  RATE  OK     AMOUNT  NOTES         PIC    CODE
 //   1   Smith   2001-02-03  1.5    0.1   true   12.50   'first note'  x'01'  x'0102'
 //   2   O'Neil  1999-12-31  2.25   0.1   false  12.50   'first note'  null   null
@@ -27,8 +27,10 @@ class Filtering : public ViewerTest {
     auto& db = Database({
         "create table PEOPLE (ID integer not null primary key, NAME varchar(40), BORN date, "
         "SCORE double precision, RATE float, OK boolean, AMOUNT numeric(9,2), "
-        "NOTES blob sub_type text, PIC blob sub_type 0, CODE char(2) character set octets)",
-        "insert into PEOPLE values (1, 'Smith', '2001-02-03', 1.5, 0.1, true, 12.5, 'first note', x'01', x'0102')",
+        "NOTES blob sub_type text, PIC blob sub_type 0, CODE char(2) character set octets, "
+        "BYTES varchar(4) character set octets)",
+        "insert into PEOPLE values (1, 'Smith', '2001-02-03', 1.5, 0.1, true, 12.5, 'first note', x'01', x'0102', "
+        "x'4142')",
         "insert into PEOPLE (ID, NAME, BORN, SCORE, RATE, OK, AMOUNT, NOTES) "
         "values (2, 'O''Neil', '1999-12-31', 2.25, 0.1, false, 12.5, 'first note')",
         "insert into PEOPLE (ID, NAME, BORN, SCORE, RATE, AMOUNT) values (3, 'smith', '2001-02-03', 1.5, 2.5, 3)",
@@ -313,6 +315,7 @@ TEST_F(Filtering, TheCurrentValueHeadsTheFilterList) {
       {"NOTES", 1, "(All)"},  // a memo is a blob field
       {"PIC", 1, "(All)"},    // a blob
       {"CODE", 1, "(All)"},   // ftBytes
+      {"BYTES", 1, "(All)"},  // ftVarBytes: no value the filter could compare
   };
   for (const Case& c : cases) {
     menus.clear();
@@ -392,22 +395,63 @@ TEST_F(Filtering, ConversionErrorsOfTheFilterCells) {
   EXPECT_EQ(U8(grid->FilterEditText()), "abc");
   EXPECT_FALSE(f->ZQuery1->Filtered());
 
-  // Left standing in its column, the text fails the next application: in another cell being
-  // edited the error goes to the status line, which then shows the count of the filter that
-  // stands.
+  // Left standing in its column, the text cannot be applied with the next filter: the error
+  // says so in the status line (another cell is being edited) and stays there, the column's
+  // filter goes back to what stood (none), and the other column's filter is applied.
+  const std::string idError = "EConvertError: 'abc' is not a valid integer value for the field ID";
   TypeIntoFilterCell("NAME", "smith");
   os::sim::PressKey(os::vkReturn);
   EXPECT_TRUE(os::sim::MessageBoxes().empty());
-  EXPECT_EQ(Records(), "8/8");
-  EXPECT_FALSE(f->ZQuery1->Filtered());
+  EXPECT_EQ(Status(*f), idError);
+  EXPECT_EQ(Expression("ID"), "");
+  EXPECT_EQ(Expression("NAME"), "smith");
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
+  // Nothing of it is left to break the next filter.
+  os::sim::ReplaceText(grid->FilterEditor()->Handle(), u"o'neil");
+  os::sim::PressKey(os::vkReturn);
+  EXPECT_EQ(Records(), "2/8");
+  EXPECT_TRUE(os::sim::MessageBoxes().empty());
 
-  // Outside filter-edit mode (Alt + click) the same error comes in a box.
-  ClickCell("NAME", 1, os::kAlt);
+  // Outside filter-edit mode (Alt + click, which ends the editing and leaves the text in its
+  // cell) the same error comes in a box; the value filter of the click is applied all the same.
+  TypeIntoFilterCell("ID", "abc");
+  os::sim::PressKey(os::vkReturn);
+  ClickCell("BORN", 2, os::kAlt);  // O'Neil's of 2001-02-03
   ASSERT_EQ(os::sim::MessageBoxes().size(), 1u);
   EXPECT_EQ(U8(os::sim::MessageBoxes()[0].caption), "Tarnwick Error");
-  EXPECT_EQ(U8(os::sim::MessageBoxes()[0].text).rfind("EConvertError\r", 0), 0u)
-      << U8(os::sim::MessageBoxes()[0].text);
-  EXPECT_EQ(Records(), "8/8");
+  EXPECT_EQ(U8(os::sim::MessageBoxes()[0].text), "EConvertError\r'abc' is not a valid integer value for the field ID");
+  EXPECT_EQ(Expression("ID"), "");
+  EXPECT_EQ(Ids(), (std::vector<int>{8}));
+  EXPECT_EQ(Records(), "1/8");
+}
+
+// A filter that cannot be applied does not stay behind: the cell that fails gets back the filter
+// that stood for it, and the next filter on another column works.
+TEST_F(Filtering, AFilterThatCannotBeAppliedGivesWayToTheFilterThatStood) {
+  TypeIntoFilterCell("ID", "> 2");
+  os::sim::PressKey(os::vkReturn);
+  ASSERT_EQ(Records(), "6/8");
+  // A byte string cannot be compared with a value: typed and confirmed, it is refused at once.
+  TypeIntoFilterCell("BYTES", "'AB'");
+  os::sim::PressKey(os::vkReturn);
+  EXPECT_EQ(Status(*f), "EConvertError: The field BYTES cannot be compared with a value");
+  EXPECT_EQ(Expression("BYTES"), "");
+  // A text typed over a standing filter and left unconfirmed fails with the next filter.
+  TypeIntoFilterCell("ID", "abc");
+  ClickCell("NAME", 1);  // leaves the cell: its text waits
+  pick = Choose("O'Neil");
+  ClickFilterButton("NAME");
+  pick = nullptr;
+  EXPECT_EQ(Status(*f), "EConvertError: 'abc' is not a valid integer value for the field ID");
+  EXPECT_EQ(Expression("ID"), "> 2");
+  EXPECT_EQ(Expression("NAME"), "'O'Neil'");
+  EXPECT_EQ(Ids(), (std::vector<int>{8}));
+  EXPECT_TRUE(os::sim::MessageBoxes().empty());
+  // The next filter goes through without an error.
+  ClickCell("BORN", 1, os::kAlt);
+  EXPECT_EQ(U8(f->ZQuery1->Filter()), "ID > 2 AND NAME = 'O''Neil' AND BORN = '2001-02-03'");
+  EXPECT_EQ(Records(), "1/8");
+  EXPECT_TRUE(os::sim::MessageBoxes().empty());
 }
 
 TEST_F(Filtering, SortingIsSkippedWhileAltIsHeld) {
