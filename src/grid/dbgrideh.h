@@ -7,6 +7,10 @@
 // custom window, os/peer.h). Values are read by record number through the dataset's row view
 // (TDataSet::RowOfRecNo, TField::AsStringAt), so drawing a screen costs the same at any depth
 // and never moves the current record.
+//
+// Its parts: dbgrideh.cpp (columns, settings, the data link, selection, filter and sorting),
+// dbgridehgeometry.cpp (where cells lie, width fitting), dbgridehpaint.cpp (painting),
+// dbgridehinput.cpp (navigation, scroll bar, mouse), dbgridehcells.h (a cell's sizes and text).
 #pragma once
 
 #include <cstdint>
