@@ -149,24 +149,9 @@ struct CreateArgs {
 
 class PeerSink {
  public:
-  // The window procedure of the control's window: every message, first.
+  // The window procedure of the control's window: every message, first; input arrives this way
+  // too, as window messages (keys, characters, focus, mouse) that the model decodes.
   virtual LResult PeerWindowMessage(unsigned msg, WParam wp, LParam lp) = 0;
-
-  // Decoded input. The model's window procedure decodes the input messages into this same
-  // handling itself, so a platform that delivers input as window messages never calls these;
-  // one whose input comes otherwise (a toolkit's key events) calls them instead of sending the
-  // messages. PeerKeyDown returns true when the key was consumed (the platform does nothing more
-  // with it); the model may change the key. PeerKeyPress likewise for a character; a character
-  // set to 0 is consumed.
-  virtual bool PeerKeyDown(std::uint16_t& key, unsigned shift) = 0;
-  virtual void PeerKeyUp(std::uint16_t& key, unsigned shift) = 0;
-  virtual bool PeerKeyPress(char16_t& ch) = 0;
-  virtual void PeerFocusChanged(bool gained) = 0;
-  virtual void PeerMouseDown(MouseButton button, unsigned shift, Point at) = 0;
-  virtual void PeerMouseUp(MouseButton button, unsigned shift, Point at) = 0;
-  virtual void PeerMouseMove(unsigned shift, Point at) = 0;
-  virtual void PeerMouseLeave() = 0;
-  virtual void PeerDblClick(MouseButton button, unsigned shift, Point at) = 0;
 
   // Notifications of the native control; the peer holds the new value already.
   virtual void PeerClicked() = 0;                         // a button was pressed

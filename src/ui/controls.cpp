@@ -1,15 +1,21 @@
 // TControl, TWinControl, TGraphicControl and TCustomControl: the model side of every control,
-// its alignment, anchors, focus, keyboard and mouse dispatch, and the PeerSink through which the
-// platform reports what the user did.
+// its bounds, anchors, children, tab order, window handle, focus and painting, and the PeerSink
+// through which the platform reports what happened to the window. TWinControl's alignment is in
+// controlsalign.cpp, its input dispatch (the window procedure) in controlsinput.cpp.
 #include "ui/controls.h"
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "ui/controlsstate.h"
 #include "ui/forms.h"
 #include "ui/menus.h"
 
 namespace ui {
+
+using controls_internal::FlagScope;
+using controls_internal::g_mouseControl;
+
 namespace {
 
 std::unordered_map<os::Handle, TWinControl*>& Windows() {
@@ -17,67 +23,7 @@ std::unordered_map<os::Handle, TWinControl*>& Windows() {
   return *windows;
 }
 
-// The control under the mouse, for OnMouseEnter / OnMouseLeave.
-TControl* g_mouseControl = nullptr;
-// A dialog key (Tab, Enter, Esc) consumed by the form leaves no character behind: Windows'
-// translation of it still comes and is swallowed here.
-char16_t g_suppressChar = 0;
-
-// Restores a flag when the scope ends, also on an exception.
-class FlagScope {
- public:
-  FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = old_; }
-
- private:
-  bool& flag_;
-  bool old_;
-};
-
-bool IsDialogKeyCode(Word key) {
-  switch (key) {
-    case os::vkTab:
-    case os::vkLeft:
-    case os::vkRight:
-    case os::vkUp:
-    case os::vkDown:
-    case os::vkReturn:
-    case os::vkEscape:
-      return true;
-  }
-  return false;
-}
-
-char16_t CharOfKey(Word key) {
-  switch (key) {
-    case os::vkTab: return 9;
-    case os::vkReturn: return 13;
-    case os::vkEscape: return 27;
-  }
-  return 0;
-}
-
 using os::AsciiUpper;
-
-TShiftState KeyShift(os::LParam lp) {
-  TShiftState shift = KeyboardShiftState();
-  if (lp & os::kfAltDown) shift.Include(ssAlt);
-  return shift;
-}
-
-bool IsGraphic(const TControl* c) { return dynamic_cast<const TGraphicControl*>(c) != nullptr; }
-
-// VCL's order of aligned controls: by position, ties keep the earlier control first for top
-// and left, the later one first (nearer the edge) for bottom and right.
-bool InsertBefore(const TControl* c1, const TControl* c2, TAlign align) {
-  switch (align) {
-    case alTop: return c1->Top() < c2->Top();
-    case alBottom: return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
-    case alLeft: return c1->Left() < c2->Left();
-    case alRight: return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
-    default: return false;
-  }
-}
 
 }  // namespace
 
@@ -89,25 +35,6 @@ os::Cursor ToOsCursor(TCursor cursor) {
     case crIBeam: return os::Cursor::IBeam;
     default: return os::Cursor::Default;
   }
-}
-
-TShiftState KeyboardShiftState() {
-  TShiftState shift;
-  if (os::GetKeyState(os::vkShift) < 0) shift.Include(ssShift);
-  if (os::GetKeyState(os::vkControl) < 0) shift.Include(ssCtrl);
-  if (os::GetKeyState(os::vkMenu) < 0) shift.Include(ssAlt);
-  return shift;
-}
-
-TShiftState MouseShiftState(os::WParam wp) {
-  TShiftState shift;
-  if (wp & os::mkShift) shift.Include(ssShift);
-  if (wp & os::mkControl) shift.Include(ssCtrl);
-  if (wp & os::mkLButton) shift.Include(ssLeft);
-  if (wp & os::mkRButton) shift.Include(ssRight);
-  if (wp & os::mkMButton) shift.Include(ssMiddle);
-  if (os::GetKeyState(os::vkMenu) < 0) shift.Include(ssAlt);
-  return shift;
 }
 
 char16_t AccelChar(const String& caption) {
@@ -652,137 +579,6 @@ void TWinControl::SetDoubleBuffered(bool on) {
   if (peer_) peer_->SetDoubleBuffered(on);
 }
 
-void TWinControl::EnableAlign() {
-  if (alignDisabled_ > 0 && --alignDisabled_ == 0 && alignPending_) Realign();
-}
-
-void TWinControl::Realign() {
-  if (alignDisabled_ > 0 || InLayout() || inDestructor_ || BeforeDestructionStarted() || aligning_) {
-    alignPending_ = true;
-    return;
-  }
-  {
-    FlagScope scope(aligning_, true);
-    for (int pass = 0; pass < 4; ++pass) {
-      alignPending_ = false;
-      TRect rect = ClientRect();
-      AdjustClientRect(rect);
-      AlignControls(rect);
-      if (!alignPending_) break;
-    }
-    alignPending_ = false;
-  }
-  if (AutoSize()) AdjustSize();
-}
-
-void TWinControl::AlignControls(TRect rect) {
-  const TRect client = ClientRect();
-  // Anchored controls first: akRight / akBottom keep their distance to the far edges.
-  for (TControl* c : std::vector<TControl*>(controls_)) {
-    if (c->align_ != alNone) continue;
-    if (!c->anchorRuleValid_) {
-      c->UpdateAnchorRules();
-      continue;
-    }
-    int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
-    if (c->anchors_.Contains(akRight)) {
-      if (c->anchors_.Contains(akLeft))
-        w = client.Width() - c->distRight_ - l;
-      else
-        l = client.Width() - c->distRight_ - w;
-    }
-    if (c->anchors_.Contains(akBottom)) {
-      if (c->anchors_.Contains(akTop))
-        h = client.Height() - c->distBottom_ - t;
-      else
-        t = client.Height() - c->distBottom_ - h;
-    }
-    c->SetBoundsFromParent(l, t, w, h);
-  }
-  // Then the aligned ones: top and bottom bars from the edges inwards, then left and right,
-  // then the client control in what is left.
-  for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-    std::vector<TControl*> list;
-    for (TControl* c : controls_) {
-      if (c->align_ != align || !c->visible_) continue;
-      auto at = list.begin();
-      while (at != list.end() && !InsertBefore(c, *at, align)) ++at;
-      list.insert(at, c);
-    }
-    for (TControl* c : list) {
-      const bool m = c->alignWithMargins_;
-      const int ml = m ? c->margins_.Left() : 0, mt = m ? c->margins_.Top() : 0;
-      const int mr = m ? c->margins_.Right() : 0, mb = m ? c->margins_.Bottom() : 0;
-      int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
-      switch (align) {
-        case alTop:
-          l = rect.left + ml;
-          t = rect.top + mt;
-          w = rect.Width() - ml - mr;
-          break;
-        case alBottom:
-          l = rect.left + ml;
-          t = rect.bottom - mb - h;
-          w = rect.Width() - ml - mr;
-          break;
-        case alLeft:
-          l = rect.left + ml;
-          t = rect.top + mt;
-          h = rect.Height() - mt - mb;
-          break;
-        case alRight:
-          l = rect.right - mr - w;
-          t = rect.top + mt;
-          h = rect.Height() - mt - mb;
-          break;
-        case alClient:
-          l = rect.left + ml;
-          t = rect.top + mt;
-          w = rect.Width() - ml - mr;
-          h = rect.Height() - mt - mb;
-          break;
-        default:
-          break;
-      }
-      c->SetBoundsFromParent(l, t, std::max(0, w), std::max(0, h));
-      // The control may have fixed its own size (an autosized bar, a combo box).
-      switch (align) {
-        case alTop: rect.top = c->top_ + c->height_ + mb; break;
-        case alBottom: rect.bottom = c->top_ - mt; break;
-        case alLeft: rect.left = c->left_ + c->width_ + mr; break;
-        case alRight: rect.right = c->left_ - ml; break;
-        default: break;
-      }
-    }
-  }
-}
-
-// AutoSize of a container: its client area reaches just past its lowest (and, when its width is
-// free, its rightmost) visible control.
-void TWinControl::AdjustSize() {
-  if (!AutoSize() || controls_.empty() || InLayout()) return;
-  int right = 0, bottom = 0;
-  bool any = false;
-  for (TControl* c : controls_) {
-    if (!c->visible_) continue;
-    any = true;
-    const bool m = c->alignWithMargins_;
-    right = std::max(right, c->left_ + c->width_ + (m ? c->margins_.Right() : 0));
-    bottom = std::max(bottom, c->top_ + c->height_ + (m ? c->margins_.Bottom() : 0));
-  }
-  if (!any) return;
-  const TRect client = ClientRect();
-  TRect inner = client;
-  AdjustClientRect(inner);
-  int w = width_, h = height_;
-  const TAlign a = Align();
-  if (a == alNone || a == alLeft || a == alRight)
-    w = right + (client.right - inner.right) + (width_ - client.Width());
-  if (a == alNone || a == alTop || a == alBottom)
-    h = bottom + (client.bottom - inner.bottom) + (height_ - client.Height());
-  SetBounds(left_, top_, w, h);
-}
-
 void TWinControl::BoundsChanged(bool sized) {
   TControl::BoundsChanged(sized);
   if (peer_ && !fromPeer_) peer_->SetBounds(BoundsRect());
@@ -840,301 +636,6 @@ void TWinControl::ChangeScale(int m, int d) {
   for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(m, d);
 }
 
-bool TWinControl::DialogChar(char16_t ch) {
-  for (TControl* c : std::vector<TControl*>(controls_))
-    if (c->DialogChar(ch)) return true;
-  return false;
-}
-
-bool TWinControl::DialogKey(Word key, TShiftState shift) {
-  for (TControl* c : std::vector<TControl*>(controls_))
-    if (c->DialogKey(key, shift)) return true;
-  return false;
-}
-
-TControl* TWinControl::ControlAtPos(TPoint at, bool allowDisabled) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TControl* c = *it;
-    if (c->Visible() && (allowDisabled || c->Enabled()) && c->BoundsRect().Contains(at)) return c;
-  }
-  return nullptr;
-}
-
-TControl* TWinControl::MouseTarget(TPoint at) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TControl* c = *it;
-    if (IsGraphic(c) && c->Visible() && c->Enabled() && c->BoundsRect().Contains(at)) return c;
-  }
-  return const_cast<TWinControl*>(this);
-}
-
-os::LResult TWinControl::Perform(unsigned msg, os::WParam wp, os::LParam lp) {
-  TMessage m{msg, wp, lp, 0};
-  WndProc(m);
-  return m.Result;
-}
-
-void TWinControl::DefaultHandler(TMessage& message) {
-  message.Result = peer_ ? peer_->DefaultMessage(message.Msg, message.WParam, message.LParam) : 0;
-}
-
-void TWinControl::WndProc(TMessage& m) {
-  const auto alive = Lifeline();
-  switch (m.Msg) {
-    case os::wmKeyDown:
-    case os::wmSysKeyDown: {
-      Word key = static_cast<Word>(m.WParam);
-      if (HandleKeyDown(key, KeyShift(m.LParam)) || alive.expired()) return;
-      m.WParam = key;
-      break;
-    }
-    case os::wmKeyUp:
-    case os::wmSysKeyUp: {
-      Word key = static_cast<Word>(m.WParam);
-      HandleKeyUp(key, KeyShift(m.LParam));
-      if (alive.expired() || key == 0) return;
-      m.WParam = key;
-      break;
-    }
-    case os::wmChar: {
-      char16_t ch = static_cast<char16_t>(m.WParam);
-      if (HandleKeyPress(ch) || alive.expired()) return;
-      m.WParam = ch;
-      break;
-    }
-    case os::wmSysChar: {
-      // Alt+letter: the accelerators of the form's controls.
-      TCustomForm* form = GetParentForm(this);
-      if (m.WParam != u' ' && form && static_cast<TWinControl*>(form)->DialogChar(static_cast<char16_t>(m.WParam)))
-        return;
-      if (alive.expired()) return;
-      break;
-    }
-    case os::wmDestroy:
-      SaveWindowState();
-      break;
-    case os::wmSetFocus:
-    case os::wmKillFocus:
-      HandleFocus(m.Msg == os::wmSetFocus);
-      if (alive.expired()) return;
-      break;
-    case os::wmLButtonDown:
-    case os::wmRButtonDown:
-    case os::wmMButtonDown:
-    case os::wmLButtonDblClk:
-    case os::wmRButtonDblClk:
-    case os::wmMButtonDblClk: {
-      const TMouseButton button = (m.Msg == os::wmLButtonDown || m.Msg == os::wmLButtonDblClk)   ? mbLeft
-                                  : (m.Msg == os::wmRButtonDown || m.Msg == os::wmRButtonDblClk) ? mbRight
-                                                                                                 : mbMiddle;
-      const bool dbl = m.Msg == os::wmLButtonDblClk || m.Msg == os::wmRButtonDblClk || m.Msg == os::wmMButtonDblClk;
-      HandleMouseDown(button, MouseShiftState(m.WParam), os::PointFromParam(m.LParam), dbl);
-      if (alive.expired()) return;
-      break;
-    }
-    case os::wmLButtonUp:
-    case os::wmRButtonUp:
-    case os::wmMButtonUp: {
-      const TMouseButton button = m.Msg == os::wmLButtonUp ? mbLeft : m.Msg == os::wmRButtonUp ? mbRight : mbMiddle;
-      HandleMouseUp(button, MouseShiftState(m.WParam), os::PointFromParam(m.LParam));
-      if (alive.expired()) return;
-      break;
-    }
-    case os::wmMouseMove:
-      HandleMouseMove(MouseShiftState(m.WParam), os::PointFromParam(m.LParam));
-      if (alive.expired()) return;
-      break;
-    case os::wmMouseLeave:
-      HandleMouseLeave();
-      if (alive.expired()) return;
-      break;
-    case os::wmContextMenu:
-      if (HandleContextMenu(m.LParam) || alive.expired()) {
-        m.Result = 1;
-        return;
-      }
-      break;
-    case os::wmMouseWheel: {
-      const int delta = static_cast<std::int16_t>((m.WParam >> 16) & 0xFFFF);
-      const TPoint screen = os::PointFromParam(m.LParam);
-      if (DoMouseWheel(MouseShiftState(m.WParam & 0xFFFF), delta, screen) || alive.expired()) {
-        m.Result = 1;
-        return;
-      }
-      break;
-    }
-  }
-  DefaultHandler(m);
-}
-
-bool TWinControl::WantsKey(Word key, TShiftState) const {
-  (void)key;
-  return false;
-}
-
-void TWinControl::KeyDown(Word& key, TShiftState shift) {
-  if (OnKeyDown) OnKeyDown(this, key, shift);
-}
-
-void TWinControl::KeyUp(Word& key, TShiftState shift) {
-  if (OnKeyUp) OnKeyUp(this, key, shift);
-}
-
-void TWinControl::KeyPress(char16_t& key) {
-  if (OnKeyPress) OnKeyPress(this, key);
-}
-
-void TWinControl::DoEnter() {
-  if (OnEnter) OnEnter(this);
-}
-
-void TWinControl::DoExit() {
-  if (OnExit) OnExit(this);
-}
-
-bool TWinControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
-  bool handled = false;
-  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
-  return handled;
-}
-
-// A key goes down in this control: first the form's dialog keys (unless the control takes the
-// key itself), then the form's OnKeyDown when it previews keys, then the control's own; a
-// handler that sets the key to 0 ends it. True when the key was consumed.
-bool TWinControl::HandleKeyDown(Word& key, TShiftState shift) {
-  g_suppressChar = 0;
-  const auto alive = Lifeline();
-  TCustomForm* form = GetParentForm(this);
-  if (form && IsDialogKeyCode(key) && !WantsKey(key, shift)) {
-    if (static_cast<TWinControl*>(form)->DialogKey(key, shift)) {
-      g_suppressChar = CharOfKey(key);
-      return true;
-    }
-    if (alive.expired()) return true;
-  }
-  if (form && form != this && form->KeyPreview()) {
-    static_cast<TWinControl*>(form)->KeyDown(key, shift);
-    if (alive.expired() || key == 0) return true;
-  }
-  KeyDown(key, shift);
-  return alive.expired() || key == 0;
-}
-
-void TWinControl::HandleKeyUp(Word& key, TShiftState shift) {
-  const auto alive = Lifeline();
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview()) {
-    static_cast<TWinControl*>(form)->KeyUp(key, shift);
-    if (alive.expired() || key == 0) return;
-  }
-  KeyUp(key, shift);
-}
-
-// A character arrives: swallowed when its key was a dialog key; an accelerator when the control
-// takes no characters (a button); else the form's OnKeyPress first when it previews keys, then
-// the control's. True when consumed (the character became 0).
-bool TWinControl::HandleKeyPress(char16_t& ch) {
-  if (g_suppressChar != 0 && ch == g_suppressChar) {
-    g_suppressChar = 0;
-    return true;
-  }
-  g_suppressChar = 0;
-  const auto alive = Lifeline();
-  TCustomForm* form = GetParentForm(this);
-  if (!WantsChars() && form && ch > u' ' && static_cast<TWinControl*>(form)->DialogChar(ch)) return true;
-  if (alive.expired()) return true;
-  if (form && form != this && form->KeyPreview()) {
-    static_cast<TWinControl*>(form)->KeyPress(ch);
-    if (alive.expired() || ch == 0) return true;
-  }
-  KeyPress(ch);
-  return alive.expired() || ch == 0;
-}
-
-void TWinControl::HandleFocus(bool gained) {
-  if (gained) {
-    if (TCustomForm* form = GetParentForm(this)) form->FocusedControlChanged(this);
-    DoEnter();
-  } else {
-    DoExit();
-  }
-}
-
-void TWinControl::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint at, bool dbl) {
-  TControl* target = MouseTarget(at);
-  captureControl_ = target;
-  const TPoint local = target == this ? at : TPoint{at.x - target->left_, at.y - target->top_};
-  const auto alive = target->Lifeline();
-  if (dbl) {
-    shift.Include(ssDouble);
-    if (button == mbLeft && target->ClickEvents()) {
-      target->DblClick();
-      if (alive.expired()) return;
-    }
-  } else if (button == mbLeft && target->ClickEvents()) {
-    target->clicked_ = true;
-  }
-  target->MouseDown(button, shift, local.x, local.y);
-}
-
-void TWinControl::HandleMouseUp(TMouseButton button, TShiftState shift, TPoint at) {
-  TControl* target = captureControl_ ? captureControl_ : MouseTarget(at);
-  captureControl_ = nullptr;
-  const TPoint local = target == this ? at : TPoint{at.x - target->left_, at.y - target->top_};
-  const auto alive = target->Lifeline();
-  if (button == mbLeft && target->clicked_) {
-    target->clicked_ = false;
-    if (TRect{0, 0, target->width_, target->height_}.Contains(local)) {
-      target->Click();
-      if (alive.expired()) return;
-    }
-  }
-  target->MouseUp(button, shift, local.x, local.y);
-}
-
-void TWinControl::HandleMouseMove(TShiftState shift, TPoint at) {
-  TControl* under = MouseTarget(at);
-  if (g_mouseControl != under) {
-    TControl* old = g_mouseControl;
-    g_mouseControl = under;
-    const auto alive = Lifeline();
-    if (old) old->MouseLeave();
-    if (alive.expired()) return;
-    if (g_mouseControl == under) under->MouseEnter();
-    if (alive.expired()) return;
-  }
-  TControl* target = captureControl_ ? captureControl_ : MouseTarget(at);
-  const TPoint local = target == this ? at : TPoint{at.x - target->left_, at.y - target->top_};
-  target->MouseMove(shift, local.x, local.y);
-}
-
-void TWinControl::HandleMouseLeave() {
-  TControl* c = g_mouseControl;
-  if (c && (c == this || (c->parent_ == this && IsGraphic(c)))) {
-    g_mouseControl = nullptr;
-    c->MouseLeave();
-  }
-}
-
-// The context menu: of the graphic control under the point, else of this control; from the
-// keyboard it opens at the control's top-left corner.
-bool TWinControl::HandleContextMenu(os::LParam lp) {
-  TPoint screen = os::PointFromParam(lp);
-  const bool keyboard = screen.x == -1 && screen.y == -1;
-  TControl* target = this;
-  if (!keyboard) target = MouseTarget(ScreenToClient(screen));
-  TPopupMenu* menu = target->PopupMenu();
-  if (!menu && target != this) {
-    target = this;
-    menu = PopupMenu();
-  }
-  if (!menu || !menu->AutoPopup) return false;
-  if (keyboard) screen = target->ClientToScreen(TPoint{0, 0});
-  menu->SetPopupComponent(target);
-  menu->Popup(screen.x, screen.y);
-  return true;
-}
-
 void TWinControl::PaintWindow(TCanvas& canvas) {
   EraseBackground(canvas);
   PaintControls(canvas.Target());
@@ -1170,52 +671,6 @@ os::LResult TWinControl::PeerWindowMessage(unsigned msg, os::WParam wp, os::LPar
   }
   RunGuarded(this, [&] { WndProc(m); });
   return m.Result;
-}
-
-bool TWinControl::PeerKeyDown(std::uint16_t& key, unsigned shift) {
-  bool consumed = true;
-  RunGuarded(this, [&] { consumed = HandleKeyDown(key, TShiftState::FromBits(shift)); });
-  return consumed;
-}
-
-void TWinControl::PeerKeyUp(std::uint16_t& key, unsigned shift) {
-  RunGuarded(this, [&] { HandleKeyUp(key, TShiftState::FromBits(shift)); });
-}
-
-bool TWinControl::PeerKeyPress(char16_t& ch) {
-  bool consumed = true;
-  RunGuarded(this, [&] { consumed = HandleKeyPress(ch); });
-  return consumed;
-}
-
-void TWinControl::PeerFocusChanged(bool gained) {
-  RunGuarded(this, [&] { HandleFocus(gained); });
-}
-
-namespace {
-TMouseButton ToButton(os::MouseButton b) {
-  return b == os::MouseButton::Left ? mbLeft : b == os::MouseButton::Right ? mbRight : mbMiddle;
-}
-}  // namespace
-
-void TWinControl::PeerMouseDown(os::MouseButton button, unsigned shift, os::Point at) {
-  RunGuarded(this, [&] { HandleMouseDown(ToButton(button), TShiftState::FromBits(shift), at, false); });
-}
-
-void TWinControl::PeerMouseUp(os::MouseButton button, unsigned shift, os::Point at) {
-  RunGuarded(this, [&] { HandleMouseUp(ToButton(button), TShiftState::FromBits(shift), at); });
-}
-
-void TWinControl::PeerMouseMove(unsigned shift, os::Point at) {
-  RunGuarded(this, [&] { HandleMouseMove(TShiftState::FromBits(shift), at); });
-}
-
-void TWinControl::PeerMouseLeave() {
-  RunGuarded(this, [&] { HandleMouseLeave(); });
-}
-
-void TWinControl::PeerDblClick(os::MouseButton button, unsigned shift, os::Point at) {
-  RunGuarded(this, [&] { HandleMouseDown(ToButton(button), TShiftState::FromBits(shift), at, true); });
 }
 
 void TWinControl::PeerClicked() {
@@ -1304,3 +759,4 @@ TCustomForm* GetParentForm(const TControl* control) {
 }
 
 }  // namespace ui
+

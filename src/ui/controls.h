@@ -404,15 +404,6 @@ class TWinControl : public TControl, protected os::PeerSink {
 
   // The PeerSink entry points.
   os::LResult PeerWindowMessage(unsigned msg, os::WParam wp, os::LParam lp) override;
-  bool PeerKeyDown(std::uint16_t& key, unsigned shift) override;
-  void PeerKeyUp(std::uint16_t& key, unsigned shift) override;
-  bool PeerKeyPress(char16_t& ch) override;
-  void PeerFocusChanged(bool gained) override;
-  void PeerMouseDown(os::MouseButton button, unsigned shift, os::Point at) override;
-  void PeerMouseUp(os::MouseButton button, unsigned shift, os::Point at) override;
-  void PeerMouseMove(unsigned shift, os::Point at) override;
-  void PeerMouseLeave() override;
-  void PeerDblClick(os::MouseButton button, unsigned shift, os::Point at) override;
   void PeerClicked() override;
   void PeerTextChanged(const String& text) override;
   void PeerSelectionChanged(int index) override;
