@@ -1,5 +1,6 @@
 // Inside the simulated desktop: the window table and the state that desktop.cpp (windows,
-// messages, input, hooks) and the native controls of every family (control.h) share. Not for tests.
+// messages, hooks), input.cpp (keyboard and mouse) and the native controls of every family
+// (control.h) share. Not for tests.
 #pragma once
 
 #include <functional>

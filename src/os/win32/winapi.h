@@ -102,7 +102,7 @@ HFONT FontHandle(const FontSpec& font);
 // context; the canvas puts the context's own pen, brush, font and clip back when it goes.
 std::unique_ptr<Canvas> NewDcCanvas(HDC dc);
 
-// --- The windows of the model's controls (peers.cpp) -----------------------------------------
+// --- The windows of the model's controls (control.cpp) ----------------------------------------
 // Takes the library's window class back; the DLL calls it when it is unloaded, since Windows
 // keeps a DLL's classes (with their window procedure in the unloaded code) until then.
 void UnregisterClasses();
