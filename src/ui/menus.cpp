@@ -1,6 +1,7 @@
 #include "ui/menus.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ui/forms.h"
 
@@ -10,18 +11,68 @@ namespace {
 using os::AsciiUpper;
 using os::IsAsciiAlnum;
 
-// Gives a caption without an access letter the first free letter that starts a word, else the
-// first free letter anywhere; `used` collects the letters taken.
-String WithHotkey(const String& caption, String& used) {
-  if (AccelChar(caption) != 0) return caption;
-  auto free = [&](char16_t ch) { return IsAsciiAlnum(ch) && used.find(AsciiUpper(ch)) == String::npos; };
+// The letters a caption could take as its access letter, in the order it prefers them: the
+// letters that start a word, then every other letter, each letter once (upper case).
+String Candidates(const String& caption) {
+  String out;
+  auto add = [&](char16_t ch) {
+    if (IsAsciiAlnum(ch) && out.find(AsciiUpper(ch)) == String::npos) out += AsciiUpper(ch);
+  };
+  for (std::size_t i = 0; i < caption.size(); ++i)
+    if (i == 0 || caption[i - 1] == u' ') add(caption[i]);
+  for (char16_t ch : caption) add(ch);
+  return out;
+}
+
+// Chooses an access letter for each caption without one, so that no two items share a letter
+// and as many items as the letters allow get one. Each item takes its most preferred free
+// letter; when all of its letters are taken, an earlier item that can move to another free
+// letter gives its own up (an augmenting path of a bipartite matching). Letters already given
+// with "&" stay where they are. Returns, per caption, the chosen letter (0 for none).
+std::vector<char16_t> ChooseHotkeys(const std::vector<String>& captions, const String& taken) {
+  const std::size_t n = captions.size();
+  std::vector<String> candidates(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (char16_t ch : Candidates(captions[i]))
+      if (taken.find(ch) == String::npos) candidates[i] += ch;
+  }
+  std::vector<char16_t> chosen(n, 0);
+  std::vector<int> owner(0x80, -1);  // by letter (ASCII upper case): the item holding it
+  std::vector<bool> visited;
+  std::function<bool(std::size_t)> place = [&](std::size_t item) {
+    for (char16_t ch : candidates[item])
+      if (owner[ch] < 0) {
+        owner[ch] = static_cast<int>(item);
+        chosen[item] = ch;
+        return true;
+      }
+    for (char16_t ch : candidates[item]) {
+      if (visited[ch]) continue;
+      visited[ch] = true;
+      if (place(static_cast<std::size_t>(owner[ch]))) {
+        owner[ch] = static_cast<int>(item);
+        chosen[item] = ch;
+        return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    visited.assign(0x80, false);
+    place(i);
+  }
+  return chosen;
+}
+
+// The caption with "&" before the first occurrence of `letter` that starts a word, else before
+// its first occurrence.
+String WithHotkey(const String& caption, char16_t letter) {
   std::size_t pos = String::npos;
   for (std::size_t i = 0; i < caption.size() && pos == String::npos; ++i)
-    if ((i == 0 || caption[i - 1] == u' ') && free(caption[i])) pos = i;
+    if ((i == 0 || caption[i - 1] == u' ') && AsciiUpper(caption[i]) == letter) pos = i;
   for (std::size_t i = 0; i < caption.size() && pos == String::npos; ++i)
-    if (free(caption[i])) pos = i;
+    if (AsciiUpper(caption[i]) == letter) pos = i;
   if (pos == String::npos) return caption;
-  used += AsciiUpper(caption[pos]);
   String out = caption;
   out.insert(pos, 1, u'&');
   return out;
@@ -95,15 +146,25 @@ std::vector<os::MenuEntry> TPopupMenu::Entries(std::vector<TMenuItem*>* shownIte
     while (!shown.empty() && shown.back()->IsLine()) shown.pop_back();
 
   String used;
-  if (AutoHotkeys)
+  std::vector<String> open;  // the captions that want a letter
+  if (AutoHotkeys) {
     for (TMenuItem* item : shown)
       if (char16_t accel = AccelChar(item->Caption())) used += AsciiUpper(accel);
+    for (TMenuItem* item : shown)
+      if (!item->IsLine() && AccelChar(item->Caption()) == 0) open.push_back(item->Caption());
+  }
+  const std::vector<char16_t> letters = ChooseHotkeys(open, used);
   std::vector<os::MenuEntry> entries;
+  std::size_t next = 0;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     TMenuItem* item = shown[i];
     os::MenuEntry e;
     e.separator = item->IsLine();
-    e.caption = e.separator || !AutoHotkeys ? item->Caption() : WithHotkey(item->Caption(), used);
+    e.caption = item->Caption();
+    if (AutoHotkeys && !e.separator && AccelChar(e.caption) == 0) {
+      if (letters[next] != 0) e.caption = WithHotkey(e.caption, letters[next]);
+      ++next;
+    }
     e.enabled = item->Enabled();
     e.checked = item->Checked();
     e.id = static_cast<int>(i);

@@ -171,7 +171,8 @@ TEST_F(Menu, ShiftFilterAndFilterRowDecideTheFilterItems) {
   }
 }
 
-// Letters run out in the longest menu (on the grid, Shift held, rows filtered): "Close" has none.
+// Also the longest menu (on the grid, Shift held, rows filtered), where taking each caption's
+// first free letter in turn would leave "Close" without one.
 TEST_F(Menu, EveryItemHasALetterOfItsOwnAndNoSeparatorIsLeftOver) {
   f->ZQuery1->SetFilter(u"ID > 1");
   f->ZQuery1->SetFiltered(true);
@@ -199,8 +200,7 @@ TEST_F(Menu, EveryItemHasALetterOfItsOwnAndNoSeparatorIsLeftOver) {
         EXPECT_TRUE(letters.insert(os::AsciiUpper(String(1, letter))[0]).second)
             << U8(entries[i].caption) << " repeats a letter";
       }
-      const bool longest = shift && where == Where::Grid;
-      EXPECT_EQ(without, longest ? std::vector<std::string>{"Close"} : std::vector<std::string>{});
+      EXPECT_EQ(without, std::vector<std::string>{});
     }
   }
 }

@@ -245,6 +245,39 @@ TEST_F(PopupMenuTest, OpenedFromCodeWithoutAControlAndCancelled) {
   EXPECT_EQ(log, (std::vector<std::string>{"popup", "popup", "click mnClose"}));
 }
 
+// Access letters: each item's own, preferring a word's first letter; an item whose letters are
+// all taken gets one when an earlier item can move to another of its letters; letters given
+// with "&" stay; separators and items with no free letter go without.
+TEST(AccessLetters, EveryItemGetsALetterOfItsOwnWhenTheCaptionsAllowIt) {
+  struct Case {
+    std::vector<std::u16string> captions;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{u"Copy", u"Close"}, {"&Copy", "C&lose"}},
+      {{u"Open File", u"Of"}, {"&Open File", "O&f"}},
+      // Taking the first free letter in turn would leave "A" without one.
+      {{u"Ab", u"A"}, {"A&b", "&A"}},
+      {{u"Cut", u"Copy", u"Close", u"Clear", u"C"}, {"C&ut", "C&opy", "C&lose", "Cl&ear", "&C"}},
+      {{u"&Save", u"Send", u"S"}, {"&Save", "S&end", "S"}},
+      {{u"A", u"A", u"Ab"}, {"&A", "A", "A&b"}},
+      {{u"Copy", u"-", u"...", u"Copy"}, {"&Copy", "-", "...", "C&opy"}},
+  };
+  for (const Case& c : cases) {
+    TPopupMenu menu(nullptr);
+    std::string trace;
+    for (const auto& caption : c.captions) {
+      auto* item = new TMenuItem(&menu);
+      item->SetCaption(caption);
+      menu.Items()->Add(item);
+      trace += U8(caption) + "|";
+    }
+    SCOPED_TRACE(trace);
+    std::vector<std::string> shown;
+    for (const auto& e : menu.Entries()) shown.push_back(e.separator ? "-" : U8(e.caption));
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(ControlsTest, WindowMirrorsTheModelAndIsMadeAgainWithTheSameState) {
   TMainLike* form = MainWindow();
   TEdit* edit = form->edQuery;
