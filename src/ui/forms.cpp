@@ -149,8 +149,7 @@ void TCustomForm::DoClose(TCloseAction& action) {
 void TCustomForm::Show() {
   const bool topLevel = !Parent() && !ParentWindow();
   if (!Visible()) {
-    if (topLevel && position_ == poScreenCenter)
-      SetBounds((os::ScreenWidth() - width_) / 2, (os::ScreenHeight() - height_) / 2, width_, height_);
+    if (topLevel) PlaceForShowing();
     HandleNeeded();
     visible_ = true;  // OnShow sees the form visible, its window not shown yet
     const auto alive = Lifeline();
@@ -170,6 +169,39 @@ void TCustomForm::Show() {
     target->SetFocus();
   else
     os::SetFocus(Handle());
+}
+
+// Where a top-level form opens, by its Position. poScreenCenter and poDesktopCenter centre it
+// on the screen. poOwnerFormCenter centres it over the form that owns it; poMainFormCenter, and
+// poOwnerFormCenter without an owning form, over the application's main form, the first form a
+// program makes for itself. A library hosted in another program's process (this plug-in)
+// makes none: its forms are children of the host's windows or owned by the application
+// object, so such a form is centred on the screen, as the class library does when there is
+// no main form. A centred form never starts left of or above the screen's edge. poDesigned
+// and the others keep the form's own place.
+void TCustomForm::PlaceForShowing() {
+  int x = left_, y = top_;
+  switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      const TCustomForm* over = position_ == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner()) : nullptr;
+      if (over && over != this && over->Visible() && !over->Parent() && !over->ParentWindow()) {
+        x = over->left_ + (over->width_ - width_) / 2;
+        y = over->top_ + (over->height_ - height_) / 2;
+      } else {
+        x = (os::ScreenWidth() - width_) / 2;
+        y = (os::ScreenHeight() - height_) / 2;
+      }
+      x = std::max(0, x);
+      y = std::max(0, y);
+      break;
+    }
+    default:
+      return;
+  }
+  SetBounds(x, y, width_, height_);
 }
 
 void TCustomForm::Hide() {

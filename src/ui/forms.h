@@ -103,6 +103,7 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TControl;
   void Init();
+  void PlaceForShowing();
   void ControlRemoved(TControl* control);
   void FocusedControlChanged(TWinControl* control);
 
