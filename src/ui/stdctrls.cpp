@@ -478,6 +478,11 @@ void TComboBox::SetText(const String& text) {
   TWinControl::SetText(text);
 }
 
+void TComboBox::AdjustDropDown() {
+  const int rows = std::clamp(items_.Count(), 1, std::max(1, dropDownCount_));
+  if (Peer()) PeerAs<os::ListPeer>()->SetDroppedRows(rows);
+}
+
 void TComboBox::DropDown() {
   if (OnDropDown) OnDropDown(this);
 }
@@ -576,10 +581,20 @@ void TListBox::SetItemIndex(int index) {
   if (Peer()) PeerAs<os::ListPeer>()->SetItemIndex(index);
 }
 
+int TListBox::ItemHeight() const {
+  return style_ == lbStandard ? os::TextHeight(font_.Spec()) : itemHeight_;
+}
+
+void TListBox::SetStyle(TListBoxStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  if (Peer()) PeerAs<os::ListPeer>()->SetItemHeight(style_ == lbStandard ? 0 : itemHeight_);
+}
+
 void TListBox::SetItemHeight(int height) {
   if (height <= 0 || height == itemHeight_) return;
   itemHeight_ = height;
-  if (Peer()) PeerAs<os::ListPeer>()->SetItemHeight(height);
+  if (Peer() && style_ != lbStandard) PeerAs<os::ListPeer>()->SetItemHeight(height);
 }
 
 void TListBox::ChangeScale(int m, int d) {
@@ -600,7 +615,7 @@ void TListBox::InitPeer(os::Peer& peer) {
   TWinControl::InitPeer(peer);
   auto& list = static_cast<os::ListPeer&>(peer);
   list.SetItems(items_.ToVector());
-  list.SetItemHeight(itemHeight_);
+  list.SetItemHeight(style_ == lbStandard ? 0 : itemHeight_);
   list.SetItemIndex(itemIndex_);
 }
 

@@ -225,9 +225,10 @@ class TComboBox : public TWinControl {
   bool ClickEvents() const override { return false; }
 
  protected:
-  // Runs as the list is about to drop down, after OnDropDown (which may refill the items), so
-  // a derived combo box can fit the list to them.
-  virtual void AdjustDropDown() {}
+  // Runs as the list is about to drop down, after OnDropDown (which may refill the items): the
+  // list drops as many rows as there are items, at least one and at most DropDownCount, at the
+  // control's width; a derived combo box may fit it further.
+  virtual void AdjustDropDown();
   virtual void DropDown();
   virtual void CloseUp();
   virtual void Change();
@@ -253,6 +254,10 @@ class TComboBox : public TWinControl {
   bool droppedDown_ = false;
 };
 
+// lbStandard: the system draws the items, each one line of the list's font high;
+// lbOwnerDrawFixed: every item is ItemHeight high.
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+
 class TListBox : public TWinControl {
  public:
   explicit TListBox(TComponent* owner);
@@ -262,7 +267,11 @@ class TListBox : public TWinControl {
   int ItemIndex() const { return itemIndex_; }
   // Silent: no OnClick.
   void SetItemIndex(int index);
-  int ItemHeight() const { return itemHeight_; }
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle style);
+  // The height of an item: a standard list's follows its font (the line height), whatever
+  // ItemHeight was set to; the set value counts for an owner-drawn list only.
+  int ItemHeight() const;
   void SetItemHeight(int height);
   bool ClickEvents() const override { return false; }
   void ChangeScale(int multiplier, int divider) override;
@@ -280,6 +289,7 @@ class TListBox : public TWinControl {
   TControlStrings items_;
   int itemIndex_ = -1;
   int itemHeight_ = 16;
+  TListBoxStyle style_ = lbStandard;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

@@ -180,11 +180,12 @@ TEST_F(ChooserWidth, TheListFitsTheLongestNameAndNeverNarrowerThanTheChooser) {
   combo->SetBounds(0, 0, 190, 25);
   form->Show();
   const int w = combo->Width();
+  // The list's width and the rows it shows: as many as there are items, 1 to 20.
   auto dropped = [&] {
     os::sim::DropDown(combo->Handle());
-    const int width = os::sim::ListOf(combo->Handle()).droppedWidth;
+    const os::sim::ListState list = os::sim::ListOf(combo->Handle());
     os::sim::CloseUp(combo->Handle());
-    return width;
+    return std::pair{list.droppedWidth, list.droppedRows};
   };
   auto fill = [&](int count, const std::string& longName) {
     combo->Items()->Clear();
@@ -195,20 +196,22 @@ TEST_F(ChooserWidth, TheListFitsTheLongestNameAndNeverNarrowerThanTheChooser) {
     const char* name;
     int count;
     std::string longName;
-    int width;
+    int width, rows;
   } cases[] = {
-      {"empty list", 0, "", w},
-      {"short names", 5, "SHORT", w},
-      {"20 items, no scroll bar", 20, long40, 280 + 4 + 5},
-      {"21 items, a scroll bar", 21, long40, 280 + bar + 4 + 5},
+      {"empty list", 0, "", w, 1},
+      {"short names", 5, "SHORT", w, 5},
+      {"3 items", 3, "", w, 3},
+      {"20 items, no scroll bar", 20, long40, 280 + 4 + 5, 20},
+      {"21 items, a scroll bar", 21, long40, 280 + bar + 4 + 5, 20},
+      {"30 items", 30, "", w, 20},
       // 26 characters: 182 + 4 + 5 = 191 is just over the chooser's 190.
-      {"just wider than the chooser", 5, std::string(26, 'A'), 191},
-      {"just narrower", 5, std::string(25, 'A'), w},
+      {"just wider than the chooser", 5, std::string(26, 'A'), 191, 5},
+      {"just narrower", 5, std::string(25, 'A'), w, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fill(c.count, c.longName);
-    EXPECT_EQ(dropped(), c.width);
+    EXPECT_EQ(dropped(), std::pair(c.width, c.rows));
   }
 }
 

@@ -40,7 +40,7 @@ TEST_F(LayoutTest, MainWindowAtTheDesignDensityAndScaled) {
        {3, 582, 800, 596},
        {0, 43, 135, 578},
        {135, 43, 800, 578},
-       -11, 14},
+       -11, 13},  // the list's items: one line of its font
   };
   for (const Expected& e : cases) {
     SCOPED_TRACE("dpi " + std::to_string(e.dpi));

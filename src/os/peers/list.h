@@ -25,10 +25,13 @@ class ListPeer : public Peer {
  public:
   virtual void SetItems(const std::vector<String>&) {}
   virtual void SetItemIndex(int) {}  // silent: no PeerSelectionChanged
+  // The height of a list box's items; 0: one line of the list's font, as the system measures it.
   virtual void SetItemHeight(int) {}
 
   // A combo box's list and field.
   virtual void SetDropDownCount(int) {}
+  // The rows the list shows the next time it drops down (until the count changes again).
+  virtual void SetDroppedRows(int) {}
   virtual void SetDroppedWidth(int) {}
   // Opening the list runs PeerDropDown first, as a user's opening does.
   virtual void SetDroppedDown(bool) {}

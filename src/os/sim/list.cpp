@@ -101,7 +101,11 @@ class SimComboBoxPeer : public SimListBase, public HasTextField {
   TextField* Field() override { return &field_; }
   bool Editable() const override { return editable_; }
 
-  void SetDropDownCount(int n) override { list.dropDownCount = n; }
+  void SetDropDownCount(int n) override {
+    list.dropDownCount = n;
+    list.droppedRows = 0;
+  }
+  void SetDroppedRows(int n) override { list.droppedRows = n; }
   void SetDroppedWidth(int n) override { list.droppedWidth = n; }
   void SetDroppedDown(bool v) override {
     if (v)

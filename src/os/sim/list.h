@@ -13,6 +13,7 @@ struct ListState {
   int itemHeight = 0;
   bool droppedDown = false;
   int dropDownCount = 0;
+  int droppedRows = 0;  // the rows the list shows when dropped (0: dropDownCount)
   int droppedWidth = 0;
 };
 // The state of a live list box or combo box; throws std::out_of_range for any other window.

@@ -75,8 +75,9 @@ class WinComboBoxPeer : public WinListBase<kComboBoxMessages> {
  public:
   using WinListBase::WinListBase;
 
-  void SetDropDownCount(int count) override {
-    dropDownCount_ = count > 0 ? count : 1;
+  void SetDropDownCount(int count) override { SetDroppedRows(count); }
+  void SetDroppedRows(int rows) override {
+    dropDownCount_ = rows > 0 ? rows : 1;
     if (!hwnd_) return;
     Send(kCbSetMinVisible, dropDownCount_, 0);  // common controls 6
     MoveTo(bounds_);                            // the others: the window's height
