@@ -193,7 +193,10 @@ void TfmRecordView::LoadRecord() {
 
 int TfmRecordView::AddFieldControl(int kind, const String& caption, const String& text, int top,
                                    const String& dataField, data::TDataSource* dataSource) {
-  const int w = scrollMain->ClientWidth();
+  // The width is read as each value control is sized, not once for the call: placing the label
+  // or the control below the visible area shows the vertical scroll bar and narrows the client
+  // area, and a control made wider than that would keep running past the right edge.
+  const auto fieldWidth = [this] { return scrollMain->ClientWidth() - 6; };
   auto* label = NewControl<TLabel>(this, String(), scrollMain);
   label->SetBounds(3, top, label->Width(), label->Height());
   label->SetCaption(caption + u":");
@@ -209,7 +212,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       memo->SetHeight(os::MulDiv(Screen->Height(), 24, 100));
       memo->SetScrollBars(ssVertical);
       memo->SetWordWrap(true);
-      memo->SetWidth(w - 6);
+      memo->SetWidth(fieldWidth());
       memo->SetAnchors(anchors);
       memo->Lines()->Add(text);
       memo->SetReadOnly(true);
@@ -222,7 +225,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       image->HandleNeeded();
       image->SetBounds(3, top, image->Width(), image->Height());
       image->SetHeight(150);
-      image->SetWidth(w - 6);
+      image->SetWidth(fieldWidth());
       image->SetAnchors(anchors);
       image->SetDataSource(dataSource);
       image->SetDataField(dataField);
@@ -237,7 +240,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       rich->HandleNeeded();
       rich->SetBounds(3, top, rich->Width(), rich->Height());
       rich->SetHeight(150);
-      rich->SetWidth(w - 6);
+      rich->SetWidth(fieldWidth());
       rich->SetAnchors(anchors);
       rich->SetReadOnly(true);
       rich->SetScrollBars(ssVertical);
@@ -252,7 +255,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
     default: {
       auto* edit = NewControl<TEdit>(this, String(), scrollMain);
       edit->SetBounds(3, top, edit->Width(), edit->Height());
-      edit->SetWidth(w - 6);
+      edit->SetWidth(fieldWidth());
       edit->SetAnchors(anchors);
       edit->SetText(text);
       edit->SetReadOnly(true);

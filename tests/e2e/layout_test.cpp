@@ -161,6 +161,24 @@ TEST_F(Layout, SettingsAppliedToTheWindow) {
        [](TfmMain& f) {
          EXPECT_TRUE(f.lbxTables->Visible());
          EXPECT_EQ(f.DBGrid->Left(), 169);
+         EXPECT_EQ(f.lbxTables->ItemHeight(), 17);
+       }},
+      // A larger font: the list's rows and the top bar grow with it; the widths the layout
+      // fixes and the status line's height stay.
+      {"ShowTablesPanel=1\nFontSize=14\n",
+       [](TfmMain& f) {
+         EXPECT_EQ(f.Font().Size(), 14);
+         const int line = os::TextHeight(f.Font().Spec());
+         EXPECT_GT(line, 17);
+         EXPECT_EQ(f.lbxTables->ItemHeight(), line);
+         EXPECT_EQ(os::sim::ListOf(f.lbxTables->Handle()).itemHeight, 0) << "the system measures the rows";
+         EXPECT_EQ(f.edQuery->Height(), line + 8);
+         EXPECT_EQ(f.btQuery->Height(), f.edQuery->Height());
+         EXPECT_EQ(f.comboTables->Height(), line + 8);
+         EXPECT_EQ(f.Panel1->Height(), line + 8);
+         EXPECT_EQ(f.btQuery->Width(), 66);
+         EXPECT_EQ(f.lbxTables->Width(), 169);
+         EXPECT_EQ(f.panInfo->Height(), 17);
        }},
       {"MemoAsText=0\n", [](TfmMain& f) { EXPECT_FALSE(f.DBGrid->DrawMemoText()); }},
       {"MemoAsText=1\n", [](TfmMain& f) { EXPECT_TRUE(f.DBGrid->DrawMemoText()); }},

@@ -189,6 +189,100 @@ TEST_F(RecordView, KeysAndWheelScrollTheFieldsOutsideAMemo) {
   }
 }
 
+// Every value control ends 3 pixels inside the fields' area and the Close button stands in the
+// middle of its panel: when the window opens, whichever field makes the scroll bar appear, and
+// after the user widens and narrows the window.
+TEST_F(RecordView, FieldsKeepTheirMarginAndCloseItsCentreAsTheWindowIsResized) {
+  for (int n = 6; n <= 14; ++n) {
+    SCOPED_TRACE(std::to_string(n) + " fields");
+    std::string sql = "select ID";
+    for (int i = 1; i < n; ++i) sql += ", SHORT_T as S" + std::to_string(i);
+    RunTyped(*f, sql + " from T where ID = 12");
+    std::vector<std::string> problems;
+    Answer([&](TCustomForm* form) {
+      auto* box = dynamic_cast<TScrollBox*>(form->FindComponent(u"scrollMain"));
+      auto* close = dynamic_cast<TButton*>(form->FindComponent(u"Button1"));
+      auto* panel = dynamic_cast<TWinControl*>(form->FindComponent(u"Panel1"));
+      ASSERT_TRUE(box && close && panel);
+      auto look = [&](const std::string& when) {
+        for (int i = 0; i < box->ControlCount(); ++i) {
+          const TControl* c = box->Controls(i);
+          if (dynamic_cast<const TLabel*>(c)) continue;
+          if (c->Left() + c->Width() != box->ClientWidth() - 3)
+            problems.push_back(when + ": control " + std::to_string(i) + " ends at " +
+                               std::to_string(c->Left() + c->Width()) + " in " +
+                               std::to_string(box->ClientWidth()));
+        }
+        const int centre = close->Left() + close->Width() / 2;
+        if (std::abs(2 * centre - panel->ClientWidth()) > 2)
+          problems.push_back(when + ": Close centred at " + std::to_string(centre) + " in " +
+                             std::to_string(panel->ClientWidth()));
+      };
+      look("opened");
+      const os::Rect r = os::sim::State(form->Handle()).bounds;
+      os::sim::SetWindowBounds(form->Handle(), os::Rect{r.left, r.top, r.right + 300, r.bottom});
+      look("widened");
+      os::sim::SetWindowBounds(form->Handle(), os::Rect{r.left, r.top, r.right - 250, r.bottom - 100});
+      look("narrowed");
+      os::sim::SetWindowBounds(form->Handle(), r);
+      look("back");
+      os::sim::PressKey(os::vkEscape);
+    });
+    PressEnterInGrid();
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+  }
+}
+
+// The system sends the wheel to the window with the focus: wherever that is outside a memo, the
+// fields scroll; a focused memo scrolls its own text.
+TEST_F(RecordView, TheWheelScrollsTheFieldsWhereverTheFocusIsOutsideAMemo) {
+  RunTyped(*f, "select T.*, LONG_T as L2, LONG_T as L3, LONG_T as L4 from T where ID = 12");
+  std::vector<std::pair<std::string, int>> moved;
+  Answer([&](TCustomForm* form) {
+    auto* box = dynamic_cast<TScrollBox*>(form->FindComponent(u"scrollMain"));
+    auto* close = dynamic_cast<TButton*>(form->FindComponent(u"Button1"));
+    ASSERT_TRUE(box && close);
+    ASSERT_TRUE(box->VertScrollBar.IsScrollBarVisible());
+    TEdit* edit = nullptr;
+    TMemo* memo = nullptr;
+    TLabel* label = nullptr;
+    for (int i = 0; i < box->ControlCount(); ++i) {
+      if (!edit) edit = dynamic_cast<TEdit*>(box->Controls(i));
+      if (!memo) memo = dynamic_cast<TMemo*>(box->Controls(i));
+      if (!label) label = dynamic_cast<TLabel*>(box->Controls(i));
+    }
+    ASSERT_TRUE(edit && memo && label);
+    const os::Point over = box->ClientToScreen(TPoint{400, 100});
+    const struct {
+      std::string where;
+      std::function<void()> focus;
+    } cases[] = {
+        {"a one-line edit", [&] { edit->SetFocus(); }},
+        {"the Close button", [&] { close->SetFocus(); }},
+        {"a click on a label", [&] {
+           os::sim::Click(box->Handle(), os::Point{label->Left() + 2, label->Top() + 2});
+         }},
+        {"a memo", [&] { memo->SetFocus(); }},
+    };
+    for (const auto& c : cases) {
+      box->SetVertPosition(0);
+      c.focus();
+      const os::Handle focus = os::GetFocus();
+      ASSERT_NE(focus, 0u) << c.where;
+      const os::Point origin = os::ClientToScreen(focus, os::Point{0, 0});
+      os::sim::MouseWheel(focus, -120, os::Point{over.x - origin.x, over.y - origin.y});
+      moved.push_back({c.where, box->VertScrollBar.Position()});
+    }
+    os::sim::PressKey(os::vkEscape);
+  });
+  PressEnterInGrid();
+  ASSERT_EQ(shown.count, 1);
+  EXPECT_EQ(moved, (std::vector<std::pair<std::string, int>>{
+                       {"a one-line edit", 120}, {"the Close button", 120},
+                       {"a click on a label", 120}, {"a memo", 0}}));
+}
+
 TEST_F(RecordView, RichTextAndPictureAreBoundToTheirFieldsWithTheirMenu) {
   ToRow(12);
   std::vector<std::vector<os::MenuEntry>> menus;

@@ -78,6 +78,11 @@ void TextField::MoveCaret(const Window& w, int to, bool extend) {
 
 bool TextField::Message(Window& w, PeerSink* sink, unsigned msg, WParam wp) {
   switch (msg) {
+    case wmMouseWheel:
+      // The system's edit control keeps the wheel for itself (a multi-line one scrolls its
+      // lines, a one-line one does nothing with it); with Shift or Ctrl held it goes on to the
+      // parent.
+      return (wp & 0x000C) == 0;
     case wmChar: {
       const auto ch = static_cast<char16_t>(wp);
       if (ch == 8)
