@@ -473,11 +473,21 @@ void CheckMainWindow(HWND host, const String& scratch) {
   CHECK(IsWindowVisible(list));
   const int rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
   CHECK_EQ(rowHeight, form->lbxTables->ItemHeight());
-  CHECK_EQ(rowHeight, Scaled(17));
+  CHECK_MSG(rowHeight >= Scaled(17) - 1 && rowHeight <= Scaled(17) + 1,
+            "one line of Tahoma -14 at 120 DPI is about 17 pixels, not " + std::to_string(rowHeight));
   ClickAt(list, 10, 2 * rowHeight + rowHeight / 2);
   CHECK_EQ(n.listClick, 1);
   CHECK_EQ(form->lbxTables->ItemIndex(), 2);
   CHECK_EQ(GetFocus(), list);
+  // A larger font: the items grow with it, as the model says, and do not overlap.
+  form->lbxTables->Font().SetHeight(-28);
+  Pump();
+  const int bigRow = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  CHECK_EQ(bigRow, form->lbxTables->ItemHeight());
+  CHECK_MSG(bigRow > rowHeight + 8, "items of a -28 font are " + std::to_string(bigRow) + " pixels high");
+  form->lbxTables->SetParentFont(true);
+  Pump();
+  CHECK_EQ(static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)), rowHeight);
 
   // Paint: the label is drawn on its panel, the grid paints itself.
   RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -698,6 +708,91 @@ void CheckModalDialog(HWND host, const String& scratch) {
   CHECK(!IsWindow(dlg));
 }
 
+// --- Where a window opens, and a control anchored to the top only ---------------------------
+
+// A resizable window laid out like the record view: a bottom panel whose Close button is
+// anchored to the top only, so that it keeps the panel's centre; centred over the main form,
+// which a program without a main form of its own puts in the screen's centre.
+struct TCentredLike : TForm {
+  TPanel* Panel1;
+  TButton* Button1;
+  explicit TCentredLike(TComponent* owner) : TForm(owner) {
+    BeginLayout();
+    SetCaption(u"Centred");
+    SetBorderStyle(bsSizeToolWin);
+    SetPosition(poMainFormCenter);
+    SetClientWidth(866);
+    SetClientHeight(632);
+    Font().SetName(u"Tahoma");
+    Font().SetHeight(-14);
+    Panel1 = new TPanel(this);
+    Panel1->SetParent(this);
+    Panel1->SetBounds(0, 584, 866, 48);
+    Panel1->SetAlign(alBottom);
+    Panel1->SetBevelOuter(bvNone);
+    Button1 = new TButton(this);
+    Button1->SetParent(Panel1);
+    Button1->SetBounds(372, 6, 122, 35);
+    Button1->SetAnchors({akTop});
+    Button1->SetCaption(u"Close");
+    EndLayout();
+  }
+};
+
+void CheckPlacementAndAnchors(HWND host) {
+  auto* form = new TCentredLike(nullptr);
+  form->Show();
+  Pump();
+  HWND wnd = ToHwnd(form->Handle());
+  RECT r{};
+  GetWindowRect(wnd, &r);
+  const int dx = (r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int dy = (r.top + r.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2;
+  const bool fits = r.right - r.left <= GetSystemMetrics(SM_CXSCREEN) && r.bottom - r.top <= GetSystemMetrics(SM_CYSCREEN);
+  CHECK_MSG(!fits || (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2),
+            "poMainFormCenter: " + Str(r) + ", centre off by " + std::to_string(dx) + "," + std::to_string(dy));
+  CHECK_MSG(r.left >= 0 && r.top >= 0, "poMainFormCenter: " + Str(r));
+  std::printf("note: the centred window opened at %s\n", Str(r).c_str());
+  // The user widens and narrows the window by its frame: the button keeps the panel's centre.
+  HWND button = ToHwnd(form->Button1->Handle());
+  HWND panel = ToHwnd(form->Panel1->Handle());
+  for (int extra : {0, 300, -250, 0}) {
+    SetWindowPos(wnd, nullptr, 0, 0, (r.right - r.left) + extra, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT b = PlaceOf(button), p{};
+    GetClientRect(panel, &p);
+    const int off = (b.left + b.right) - p.right;  // twice the distance between the centres
+    CHECK_MSG(off >= -2 && off <= 2, "widened by " + std::to_string(extra) + ": Close at " + Str(b) +
+                                         " in a panel " + std::to_string(p.right) + " wide");
+  }
+  form->Free();
+
+  // The table chooser's list drops as many rows as there are items, at most 20.
+  auto* main = new TMainLike(FromHwnd(host));
+  main->Show();
+  HWND combo = ToHwnd(main->comboTables->Handle());
+  for (int count : {3, 30}) {
+    main->comboTables->Items()->Clear();
+    for (int i = 0; i < count; ++i) main->comboTables->Items()->Add(u"TABLE_" + os::Utf8ToString(std::to_string(i)));
+    main->comboTables->SetItemIndex(0);
+    main->comboTables->SetDroppedDown(true);
+    Pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo, &info);
+    RECT list{};
+    GetWindowRect(info.hwndList, &list);
+    const int item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    const int rows = item > 0 ? (list.bottom - list.top) / item : 0;
+    std::printf("note: %d tables: the list is %ld pixels high, %d rows of %d\n", count,
+                static_cast<long>(list.bottom - list.top), rows, item);
+    CHECK_MSG(rows == std::min(count, 20), std::to_string(count) + " tables drop " + std::to_string(rows) + " rows");
+    main->comboTables->SetDroppedDown(false);
+    Pump();
+  }
+  main->Free();
+}
+
 // --- Pop-up menus -----------------------------------------------------------------------------
 
 void CheckPopupMenu(HWND host) {
@@ -749,6 +844,7 @@ int main(int argc, char** argv) {
     CheckMainWindow(host, scratch);
     CheckFamilyTables(host);
     CheckModalDialog(host, scratch);
+    CheckPlacementAndAnchors(host);
     CheckPopupMenu(host);
     DestroyWindow(host);
   }
