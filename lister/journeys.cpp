@@ -30,6 +30,8 @@ namespace lister {
   X(find, FindDialog, false)      \
   X(export, Export, false)        \
   X(tableinfo, TableInfo, false)  \
+  X(placement, Placement, false)  \
+  X(fonts, Fonts, false)          \
   X(login, Login, false)
 
 #define TW_DECLARE_JOURNEY(name, steps, closesByEscape) std::vector<Step> steps(const Options&);
