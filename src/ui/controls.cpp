@@ -300,7 +300,8 @@ void TControl::RequestAlign() {
   if (parent_) parent_->Realign();
 }
 
-// The distances to the parent's right and bottom edges, which akRight and akBottom keep.
+// The distances to the parent's right and bottom edges, which akRight and akBottom keep, and
+// the centre, which a control anchored on neither side of a direction keeps in proportion.
 void TControl::UpdateAnchorRules() {
   if (!parent_ || InLayout()) {
     anchorRuleValid_ = false;
@@ -309,6 +310,10 @@ void TControl::UpdateAnchorRules() {
   const TRect client = parent_->ClientRect();
   distRight_ = client.Width() - (left_ + width_);
   distBottom_ = client.Height() - (top_ + height_);
+  centreX_ = left_ + width_ / 2;
+  centreY_ = top_ + height_ / 2;
+  anchorParentWidth_ = client.Width();
+  anchorParentHeight_ = client.Height();
   anchorRuleValid_ = true;
 }
 

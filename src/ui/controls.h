@@ -264,9 +264,11 @@ class TControl : public TComponent {
   TPopupMenu* popupMenu_ = nullptr;
   bool movedByParent_ = false;
   bool copyingParentFont_ = false;
-  // The anchor rule: the distances to the parent's right and bottom edges.
+  // The anchor rule: the distances to the parent's right and bottom edges; for a control
+  // anchored on neither side, its centre and the parent's client size when the rule was taken.
   bool anchorRuleValid_ = false;
   int distRight_ = 0, distBottom_ = 0;
+  int centreX_ = 0, centreY_ = 0, anchorParentWidth_ = 0, anchorParentHeight_ = 0;
   std::shared_ptr<bool> life_;
 };
 

@@ -64,12 +64,17 @@ void TWinControl::AlignControls(TRect rect) {
         w = client.Width() - c->distRight_ - l;
       else
         l = client.Width() - c->distRight_ - w;
+    } else if (!c->anchors_.Contains(akLeft) && c->anchorParentWidth_ > 0) {
+      // Anchored neither left nor right: the centre keeps its place relative to the width.
+      l = os::MulDiv(c->centreX_, client.Width(), c->anchorParentWidth_) - w / 2;
     }
     if (c->anchors_.Contains(akBottom)) {
       if (c->anchors_.Contains(akTop))
         h = client.Height() - c->distBottom_ - t;
       else
         t = client.Height() - c->distBottom_ - h;
+    } else if (!c->anchors_.Contains(akTop) && c->anchorParentHeight_ > 0) {
+      t = os::MulDiv(c->centreY_, client.Height(), c->anchorParentHeight_) - h / 2;
     }
     c->SetBoundsFromParent(l, t, w, h);
   }

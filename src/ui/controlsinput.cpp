@@ -184,11 +184,18 @@ void TWinControl::WndProc(TMessage& m) {
       }
       break;
     case os::wmMouseWheel: {
+      // The control with the focus gets the wheel first, then each of its parents up to the
+      // form, whose OnMouseWheel may scroll on behalf of a control that would drop it (a
+      // one-line edit, a button); only when none takes it does the window's own handling run.
       const int delta = static_cast<std::int16_t>((m.WParam >> 16) & 0xFFFF);
       const TPoint screen = os::PointFromParam(m.LParam);
-      if (DoMouseWheel(MouseShiftState(m.WParam & 0xFFFF), delta, screen) || alive.expired()) {
-        m.Result = 1;
-        return;
+      const TShiftState shift = MouseShiftState(m.WParam & 0xFFFF);
+      for (TWinControl* c = this; c; c = c->Parent()) {
+        const auto held = c->Lifeline();
+        if (c->DoMouseWheel(shift, delta, screen) || alive.expired() || held.expired()) {
+          m.Result = 1;
+          return;
+        }
       }
       break;
     }
