@@ -49,6 +49,13 @@ void CheckOnScreen(HWND wnd, const std::string& what) {
             what + " at " + Str(r));
 }
 
+// A visible top-level window whose caption starts with `start`.
+HWND VisibleTopLevelStarting(const String& start) {
+  for (HWND wnd = ::GetWindow(::GetDesktopWindow(), GW_CHILD); wnd; wnd = ::GetWindow(wnd, GW_HWNDNEXT))
+    if (::IsWindowVisible(wnd) && TextOf(wnd).rfind(start, 0) == 0) return wnd;
+  return nullptr;
+}
+
 // The record view as its model holds it.
 struct RecordViewModel {
   ui::TCustomForm* form = nullptr;
@@ -126,7 +133,7 @@ std::vector<Step> Placement(const Options&) {
       ChooseFromMenu("the user chooses Table Info...", u"Table Info..."),
       {"the table information window opens in the screen's centre",
        [wnd] {
-         *wnd = VisibleTopLevel(nullptr, u"Table Info");
+         *wnd = VisibleTopLevelStarting(u"Table Info");
          if (!*wnd) return false;
          CheckCentred(*wnd, "Table Info");
          ::RedrawWindow(*wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
