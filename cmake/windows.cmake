@@ -19,7 +19,7 @@ foreach(layer ${TW_ALL_LAYERS})
 endforeach()
 
 # The Windows DLLs the library calls. Only those whose functions are used end up imported.
-set(TW_WIN_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32)
+set(TW_WIN_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32 usp10)
 # zlib (the XLSX export's compression): Linux's own under Winelib; in the DLLs the static
 # library of MinGW-w64's build (-static below picks libz.a), so they import no zlib1.dll.
 set(TW_ZLIB z)

@@ -46,7 +46,7 @@ entries=$(awk '/^Export Address Table -- Ordinal Base/ {inside = 1; next}
 [[ $entries == 7 ]] || fail "export address table holds $entries entries, not 7"
 
 # Imports: Windows' own DLLs only.
-allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|ole32|oleaut32|uxtheme|imm32|msimg32|version|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|ole32|oleaut32|uxtheme|imm32|msimg32|usp10|version|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
 imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort -fu)
 [[ -n $imports ]] || fail "no imports found"
 for dll_name in $imports; do

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "os/win32/winapi.h"
+// After the Windows headers: Uniscribe.
+#include <usp10.h>
 
 namespace os {
 namespace win32 {
@@ -29,6 +31,61 @@ struct FontKey {
 HDC MeasureDc() {
   static HDC dc = ::CreateCompatibleDC(nullptr);
   return dc;
+}
+
+// Some Windows versions refuse a text of more than 8192 characters in one ExtTextOut; no
+// window is wide enough to show more (a cell of a long text field is cut anyway).
+int DrawnLength(const String& text) { return static_cast<int>(std::min<std::size_t>(text.size(), 8192)); }
+
+// A character outside the Basic Multilingual Plane is a pair of UTF-16 units. Plain
+// ExtTextOutW and GetTextExtentPoint32W may take the two halves for two characters (Wine does:
+// two boxes, twice the width), so a text that holds a pair is shaped by Uniscribe, which keeps
+// the pair one glyph, as the system's edit control does. Other texts take the plain calls.
+bool HasSurrogates(const String& text) {
+  for (char16_t c : text)
+    if (c >= 0xD800 && c <= 0xDFFF) return true;
+  return false;
+}
+
+// The text shaped in the font selected into `dc`; empty when Uniscribe refuses it (the caller
+// then takes the plain calls).
+class ShapedText {
+ public:
+  ShapedText(HDC dc, const String& text) {
+    const int n = DrawnLength(text);
+    if (n <= 0) return;
+    if (FAILED(::ScriptStringAnalyse(dc, W(text), n, n * 3 / 2 + 16, -1, SSA_GLYPHS | SSA_FALLBACK, 0,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, &ssa_)))
+      ssa_ = nullptr;
+  }
+  ~ShapedText() {
+    if (ssa_) ::ScriptStringFree(&ssa_);
+  }
+  ShapedText(const ShapedText&) = delete;
+  ShapedText& operator=(const ShapedText&) = delete;
+
+  explicit operator bool() const { return ssa_ != nullptr; }
+  int Width() const {
+    const SIZE* size = ::ScriptString_pSize(ssa_);
+    return size ? size->cx : 0;
+  }
+  // In the DC's text colour, on its background colour when `options` holds ETO_OPAQUE.
+  bool Out(int x, int y, UINT options, const RECT* clip) const {
+    return SUCCEEDED(::ScriptStringOut(ssa_, x, y, options, clip, 0, 0, FALSE));
+  }
+
+ private:
+  SCRIPT_STRING_ANALYSIS ssa_ = nullptr;
+};
+
+int DcTextWidth(HDC dc, const String& text) {
+  if (HasSurrogates(text)) {
+    const ShapedText shaped(dc, text);
+    if (shaped) return shaped.Width();
+  }
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &size);
+  return size.cx;
 }
 
 }  // namespace
@@ -145,21 +202,30 @@ class DcCanvas : public Canvas {
 
   void TextOut(int x, int y, const String& text) override {
     PrepareText();
-    ::ExtTextOutW(dc_, x, y, 0, nullptr, W(text), DrawnLength(text), nullptr);
+    if (HasSurrogates(text)) {
+      // Shaped text paints no background of its own outside ETO_OPAQUE: the cell it covers.
+      const ShapedText shaped(dc_, text);
+      if (shaped) {
+        const RECT cell{x, y, x + shaped.Width(), y + TextHeight(text)};
+        if (shaped.Out(x, y, brushClear_ ? 0u : static_cast<UINT>(ETO_OPAQUE), brushClear_ ? nullptr : &cell))
+          return;
+      }
+    }
+    ::ExtTextOutW(dc_, x, y, 0, nullptr, W(text), static_cast<UINT>(DrawnLength(text)), nullptr);
   }
 
   void TextRect(const Rect& rect, int x, int y, const String& text) override {
     PrepareText();
     const RECT r = ToRect(rect);
     const UINT options = ETO_CLIPPED | (brushClear_ ? 0u : static_cast<UINT>(ETO_OPAQUE));
-    ::ExtTextOutW(dc_, x, y, options, &r, W(text), DrawnLength(text), nullptr);
+    if (HasSurrogates(text)) {
+      const ShapedText shaped(dc_, text);
+      if (shaped && shaped.Out(x, y, options, &r)) return;
+    }
+    ::ExtTextOutW(dc_, x, y, options, &r, W(text), static_cast<UINT>(DrawnLength(text)), nullptr);
   }
 
-  int TextWidth(const String& text) override {
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc_, W(text), static_cast<int>(text.size()), &size);
-    return size.cx;
-  }
+  int TextWidth(const String& text) override { return DcTextWidth(dc_, text); }
 
   int TextHeight(const String&) override {
     TEXTMETRICW tm{};
@@ -197,12 +263,6 @@ class DcCanvas : public Canvas {
   };
 
   static RECT ToRect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-  // Some Windows versions refuse a text of more than 8192 characters in one ExtTextOut; no
-  // window is wide enough to show more (a cell of a long text field is cut anyway).
-  static UINT DrawnLength(const String& text) {
-    return static_cast<UINT>(std::min<std::size_t>(text.size(), 8192));
-  }
 
   // A copy of the clip region of the context, or nullptr when it has none.
   HRGN SaveClip() {
@@ -278,10 +338,9 @@ std::unique_ptr<Canvas> NewDcCanvas(HDC dc) { return std::make_unique<DcCanvas>(
 int TextWidth(const FontSpec& font, const String& text) {
   HDC dc = win32::MeasureDc();
   HGDIOBJ old = ::SelectObject(dc, win32::FontHandle(font));
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, win32::W(text), static_cast<int>(text.size()), &size);
+  const int width = win32::DcTextWidth(dc, text);
   ::SelectObject(dc, old);
-  return size.cx;
+  return width;
 }
 
 int TextHeight(const FontSpec& font) {
