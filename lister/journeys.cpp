@@ -32,6 +32,7 @@ namespace lister {
   X(tableinfo, TableInfo, false)  \
   X(placement, Placement, false)  \
   X(fonts, Fonts, false)          \
+  X(destroy, Destroy, false)      \
   X(login, Login, false)
 
 #define TW_DECLARE_JOURNEY(name, steps, closesByEscape) std::vector<Step> steps(const Options&);
