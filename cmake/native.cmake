@@ -60,6 +60,10 @@ if(TW_BUILD_TESTS)
   add_library(tw_old_fbclient SHARED ${CMAKE_SOURCE_DIR}/tests/support/old_fbclient.c)
   set_target_properties(tw_old_fbclient PROPERTIES C_VISIBILITY_PRESET default)
   target_link_libraries(tw_old_fbclient PRIVATE ${CMAKE_DL_LIBS})
+  # The layers of src/: each file includes only its own layer and those below it (README.md).
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME layers COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/check-layers.py
+    ${CMAKE_SOURCE_DIR})
   # One test program per folder of tests/.
   file(GLOB TW_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(dir ${TW_TEST_DIRS})

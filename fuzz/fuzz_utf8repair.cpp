@@ -3,7 +3,7 @@
 // every other character kept in its order.
 #include "fuzz_support.h"
 #include "os/sim/sim.h"
-#include "viewer/recordtext.h"
+#include "dialogs/recordtext.h"
 
 TW_FUZZ_SEEDS({
     "plain",
@@ -17,19 +17,19 @@ TW_FUZZ_SEEDS({
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string text = twfuzz::Text(data, size);
   const std::string_view bytes = twfuzz::Bytes(data, size);
-  const bool looks = viewer::LooksLikeUtf8(bytes);
+  const bool looks = dialogs::LooksLikeUtf8(bytes);
   bool high = false;
   for (char c : bytes) high |= static_cast<unsigned char>(c) >= 0x80;
   if (looks && !high) twfuzz::Finding("plain ASCII taken for UTF-8");
 
-  const os::String repaired = viewer::RepairUtf8(text);
+  const os::String repaired = dialogs::RepairUtf8(text);
   if (repaired != text) {
     const std::string ansi = os::StringToAnsi(text);
-    if (os::AnsiToString(ansi) != text || !viewer::LooksLikeUtf8(ansi))
+    if (os::AnsiToString(ansi) != text || !dialogs::LooksLikeUtf8(ansi))
       twfuzz::Finding("a text changed that is no UTF-8 read as ANSI");
   }
 
-  const os::String lines = viewer::NormalizeLineBreaks(text);
+  const os::String lines = dialogs::NormalizeLineBreaks(text);
   os::String kept, keptLines;
   for (char16_t c : text)
     if (c != u'\r' && c != u'\n') kept.push_back(c);

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-# Left by earlier versions: the native build runs over the simulated platform and shows nothing
-# in a real file manager.
+# dist/ holds the Windows DLLs only: the native library, which main.sh put there before it made
+# the DLLs, runs over the simulated platform and shows nothing in a real file manager.
 rm -f dist/Tarnwick.so
 bash scripts/lister.sh

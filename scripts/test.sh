@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-jobs=${TW_JOBS:-$(nproc)}
+# TW_JOBS: the parallel compile and test jobs (4 by default, as in every script).
+jobs=${TW_JOBS:-4}
 # The tests on, whatever an earlier configure of build/ left in its cache.
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -16,13 +17,18 @@ cmake --build build -j "$jobs"
 # the run, as each test removes what it makes.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-ctest-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+# Fails the run when the tests ($1 names them) left anything in the temporary folder.
+check_left() {
+  local left
+  left=$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')
+  if [[ -n $left ]]; then
+    echo "$1 left in the temporary folder:"
+    echo "$left"
+    exit 1
+  fi
+}
 TMPDIR=$tmp ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" --timeout 600
-left=$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')
-if [[ -n $left ]]; then
-  echo "The tests left in the temporary folder:"
-  echo "$left"
-  exit 1
-fi
+check_left "The tests"
 
 # The whole native suite again under AddressSanitizer and UndefinedBehaviorSanitizer, halting at
 # the first report, in a tree of its own built with clang; the fuzz targets of fuzz/ are built
@@ -47,12 +53,7 @@ if [[ ${TW_SANITIZE:-1} != 0 ]]; then
   TMPDIR=$tmp ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" \
     --timeout 900
   unset ASAN_OPTIONS UBSAN_OPTIONS
-  left=$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')
-  if [[ -n $left ]]; then
-    echo "The sanitizer run left in the temporary folder:"
-    echo "$left"
-    exit 1
-  fi
+  check_left "The sanitizer run"
   echo "Sanitizer tree: built in $built s, tests and fuzz runs in $((SECONDS - start - built)) s"
 else
   echo "Sanitizer tree and fuzz runs skipped: TW_SANITIZE=0"

@@ -5,12 +5,12 @@
 
 #include <memory>
 
+#include "dialogs/recordtext.h"
 #include "grid/dbctrls.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/menus.h"
 #include "ui/stdctrls.h"
-#include "viewer/recordtext.h"
 
 namespace dialogs {
 
@@ -161,14 +161,14 @@ void TfmRecordView::LoadRecord() {
     int kind;
     String text;
     if (type == data::ftGraphic && !field->IsNull()) {
-      kind = viewer::rvkPicture;
+      kind = rvkPicture;
     } else {
       if (type == data::ftBytes || type == data::ftBlob) {
         const std::string bytes = field->AsBytes();
         // A binary blob that holds a picture file shows as the picture.
         if (type == data::ftBlob && !field->IsNull() &&
             grid::PictureFormatOf(grid::StripPictureHeader(bytes)) != grid::PictureFormat::None) {
-          top = AddFieldControl(viewer::rvkPicture, field->DisplayName(), String(), top,
+          top = AddFieldControl(rvkPicture, field->DisplayName(), String(), top,
                                 field->DisplayName(), DataSource);
           continue;
         }
@@ -176,10 +176,10 @@ void TfmRecordView::LoadRecord() {
       } else {
         text = field->AsString();
       }
-      text = viewer::NormalizeLineBreaks(viewer::RepairUtf8(text));
-      kind = viewer::TextValueKind(text);
+      text = NormalizeLineBreaks(RepairUtf8(text));
+      kind = TextValueKind(text);
     }
-    const bool bound = kind == viewer::rvkPicture || kind == viewer::rvkRichText;
+    const bool bound = kind == rvkPicture || kind == rvkRichText;
     top = AddFieldControl(kind, field->DisplayName(), text, top,
                           bound ? field->DisplayName() : String(), DataSource);
   }
@@ -206,7 +206,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
   const auto keyPress = Connect(&TfmRecordView::FormKeyPress);
   TControl* control = nullptr;
   switch (kind) {
-    case viewer::rvkMemo: {
+    case rvkMemo: {
       auto* memo = NewControl<TMemo>(this, String(), scrollMain);
       memo->SetBounds(3, top, memo->Width(), memo->Height());
       memo->SetHeight(os::MulDiv(Screen->Height(), 24, 100));
@@ -220,7 +220,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       control = memo;
       break;
     }
-    case viewer::rvkPicture: {
+    case rvkPicture: {
       auto* image = NewControl<grid::TDBImageEh>(this, String(), scrollMain);
       image->HandleNeeded();
       image->SetBounds(3, top, image->Width(), image->Height());
@@ -235,7 +235,7 @@ int TfmRecordView::AddFieldControl(int kind, const String& caption, const String
       control = image;
       break;
     }
-    case viewer::rvkRichText: {
+    case rvkRichText: {
       auto* rich = NewControl<TDBRichEdit>(this, String(), scrollMain);
       rich->HandleNeeded();
       rich->SetBounds(3, top, rich->Width(), rich->Height());

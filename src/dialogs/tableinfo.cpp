@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "data/fielddefs.h"
+#include "data/tablelists.h"
 #include "os/os.h"
 #include "sqlview/synedit.h"
 #include "ui/comctrls.h"
 #include "ui/forms.h"
 #include "ui/menus.h"
 #include "ui/stdctrls.h"
-#include "viewer/fieldtypes.h"
-#include "viewer/tablelists.h"
 
 namespace dialogs {
 
@@ -279,11 +279,11 @@ void TfrmTableInfo::LoadDatabaseInfo() {
   if (!ZConnection || !ZConnection->Connected()) return;
   const String version = ZConnection->GetMetadata()->GetDatabaseInfo()->GetServerVersion();
   std::unique_ptr<TStringList, TObjectDeleter> names(new TStringList());
-  LoadQueryLines(viewer::kUserTablesSql, u"name", *names, false, false);
+  LoadQueryLines(data::kUserTablesSql, u"name", *names, false, false);
   const int tables = names->Count();
-  LoadQueryLines(viewer::kViewsSql, u"name", *ViewsList, false, false);
+  LoadQueryLines(data::kViewsSql, u"name", *ViewsList, false, false);
   const int views = ViewsList->Count();
-  LoadQueryLines(viewer::kSystemTablesSql, u"name", *names, false, false);
+  LoadQueryLines(data::kSystemTablesSql, u"name", *names, false, false);
   const int systemTables = names->Count();
   lblInfo->SetCaption(u"Server: " + version + u";   " + u"Tables: " + ToText(tables) + u",  " +
                       u"Views: " + ToText(views) + u",  " + u"System Tables: " +
@@ -299,7 +299,7 @@ void TfrmTableInfo::LoadFields() {
     const data::TField* field = ZQuery->Fields()[i];
     const int row = Grid->RowCount() - 1;
     Grid->SetCells(0, row, field->DisplayName());
-    Grid->SetCells(1, row, viewer::FieldTypeDisplayName(field->DataType()));
+    Grid->SetCells(1, row, data::FieldTypeDisplayName(field->DataType()));
     if (i < count - 1) Grid->SetRowCount(Grid->RowCount() + 1);
   }
   bool isView = false;

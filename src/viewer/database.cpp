@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "data/tablelists.h"
 #include "os/os.h"
 #include "viewer/mainform.h"
-#include "viewer/tablelists.h"
 
 namespace viewer {
 
@@ -223,11 +223,11 @@ bool TfmMain::LoadTablesList() {
       for (; !query->Eof(); query->Next()) SLTablesList->AddObject(name->AsString(), object);
       query->Close();
     };
-    append(kUserTablesSql, 0);
-    append(kViewsSql, kViewObject);
+    append(data::kUserTablesSql, 0);
+    append(data::kViewsSql, data::kViewObject);
     if (SetupData.AddSystemTables) {
       try {
-        append(kSystemTablesSql, 0);
+        append(data::kSystemTablesSql, 0);
       } catch (const Exception&) {
         // The user tables and views are enough to go on with.
       }

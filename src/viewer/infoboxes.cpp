@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "data/fielddefs.h"
+#include "data/tablelists.h"
 #include "dialogs/tableinfo.h"
 #include "os/os.h"
-#include "viewer/fieldtypes.h"
 #include "viewer/mainform.h"
-#include "viewer/tablelists.h"
 
 namespace viewer {
 
@@ -89,7 +89,7 @@ void TfmMain::mnTableInfoClick(TObject*) {
   if (dataSet) {
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
       const data::TField* field = dataSet->Fields()[i];
-      text += field->DisplayName() + u" = " + FieldTypeDisplayName(field->DataType()) + kCrLf;
+      text += field->DisplayName() + u" = " + data::FieldTypeDisplayName(field->DataType()) + kCrLf;
     }
   }
   const int index = comboTables->ItemIndex();
@@ -98,7 +98,7 @@ void TfmMain::mnTableInfoClick(TObject*) {
   if (list->Count() > 0)
     text += kCrLf + Heading(u"Triggers (%d):", list->Count()) + kCrLf + JoinWithComma(list.get());
 
-  const bool view = index >= 0 && comboTables->Items()->Objects(index) == kViewObject;
+  const bool view = index >= 0 && comboTables->Items()->Objects(index) == data::kViewObject;
   const String caption = (view ? u"View " : u"Table ") + name;
   os::MessageBox(Handle(), text, caption, os::mbIconInformation);
 }
@@ -112,11 +112,11 @@ void TfmMain::mnDatabaseInfoClick(TObject*) {
   String text = u"Server: " + ZConnection1->GetMetadata()->GetDatabaseInfo()->GetServerVersion() +
                 kCrLf + kCrLf;
   // Each count runs its own statement into the emptied list, whatever AddSystemTables says.
-  FillListFromQuery(kUserTablesSql, u"name", *list);
+  FillListFromQuery(data::kUserTablesSql, u"name", *list);
   text += u"Tables: " + ToText(list->Count()) + kCrLf;
-  FillListFromQuery(kViewsSql, u"name", *list);
+  FillListFromQuery(data::kViewsSql, u"name", *list);
   text += u"Views: " + ToText(list->Count()) + kCrLf;
-  FillListFromQuery(kSystemTablesSql, u"name", *list);
+  FillListFromQuery(data::kSystemTablesSql, u"name", *list);
   text += u"System Tables: " + ToText(list->Count()) + kCrLf;
   ZConnection1->GetStoredProcNames(u"", *list);
   if (list->Count() > 0)

@@ -4,7 +4,7 @@
 namespace twtest {
 namespace {
 
-TEST(Query, SqlReadsBackWithCrLf) {
+TEST(Queries, SqlReadsBackWithCrLf) {
   data::TZQuery q(nullptr);
   q.SQL().SetText(u"select 1 from rdb$database");
   EXPECT_EQ(U8(q.SQL().Text()), "select 1 from rdb$database\r\n");
@@ -12,14 +12,14 @@ TEST(Query, SqlReadsBackWithCrLf) {
   EXPECT_EQ(U8(q.SQL().Text()), "select 1\r\nfrom rdb$database\r\n");
 }
 
-TEST(Query, MultiLineStatementRunsAsTyped) {
+TEST(Queries, MultiLineStatementRunsAsTyped) {
   StandardDatabase db;
   auto q = OpenQuery(db.Connection(), "select ID\r\nfrom ALL_TYPES\nwhere ID > 1\r\norder by ID desc");
   EXPECT_EQ(q->RecordCount(), 2);
   EXPECT_EQ(q->Fields()[0]->AsInteger(), 3);
 }
 
-TEST(Query, StatementWithoutResultSetIsCommittedThenRefused) {
+TEST(Queries, StatementWithoutResultSetIsCommittedThenRefused) {
   StandardDatabase db;
   data::TZQuery q(nullptr);
   q.SetConnection(&db.Connection());
@@ -50,7 +50,7 @@ TEST(Query, StatementWithoutResultSetIsCommittedThenRefused) {
   }
 }
 
-TEST(Query, ServerErrorsCarryTheServersText) {
+TEST(Queries, ServerErrorsCarryTheServersText) {
   StandardDatabase db;
   data::TZQuery q(nullptr);
   q.SetConnection(&db.Connection());
@@ -82,7 +82,7 @@ TEST(Query, ServerErrorsCarryTheServersText) {
   EXPECT_EQ(q.Fields()[0]->AsInteger(), 3);
 }
 
-TEST(Query, OnlyOpenRowsWithBlobsKeepTheirTransaction) {
+TEST(Queries, OnlyOpenRowsWithBlobsKeepTheirTransaction) {
   StandardDatabase db;
   data::TZConnection& conn = db.Connection();
   const char* count =
@@ -106,7 +106,7 @@ TEST(Query, OnlyOpenRowsWithBlobsKeepTheirTransaction) {
   EXPECT_EQ(q->RecordCount(), 4);
 }
 
-TEST(Query, ProceduresAndExecuteBlocks) {
+TEST(Queries, ProceduresAndExecuteBlocks) {
   StandardDatabase db;
   auto q = OpenQuery(db.Connection(), "execute procedure GET_ONE");
   EXPECT_EQ(q->RecordCount(), 1);
@@ -121,7 +121,7 @@ TEST(Query, ProceduresAndExecuteBlocks) {
   EXPECT_EQ(U8(q->Fields()[0]->AsString()), "nine");
 }
 
-TEST(Query, DialectOneDatabaseRunsDialectOneStatements) {
+TEST(Queries, DialectOneDatabaseRunsDialectOneStatements) {
   TempDatabase db(1);
   db.Exec("create table T (D date, N numeric(15,2), S varchar(5))");
   // In dialect 1 a double-quoted text is a string.
@@ -135,7 +135,7 @@ TEST(Query, DialectOneDatabaseRunsDialectOneStatements) {
   EXPECT_EQ(U8(q->FieldByName(u"L")->AsString()), "lit");
 }
 
-TEST(Query, ManyRowsWithNullsAcrossBitmapWords) {
+TEST(Queries, ManyRowsWithNullsAcrossBitmapWords) {
   TempDatabase db;
   db.Exec("create table T (ID integer, S varchar(30), D double precision)");
   db.Exec(
@@ -162,7 +162,7 @@ TEST(Query, ManyRowsWithNullsAcrossBitmapWords) {
   EXPECT_LT(q->MemoryUsage(), 1000u * (4 + 8 + 15 + 8) + 4096) << q->MemoryUsage();
 }
 
-TEST(Query, BlobsOfManySegments) {
+TEST(Queries, BlobsOfManySegments) {
   TempDatabase db;
   db.Exec("create table T (ID integer, M blob sub_type text, B blob sub_type binary)");
   db.Exec(
@@ -180,7 +180,7 @@ TEST(Query, BlobsOfManySegments) {
   EXPECT_EQ(q->FieldByName(u"B")->AsBytes().size(), 150000u);
 }
 
-TEST(Query, NeedsAnOpenConnection) {
+TEST(Queries, NeedsAnOpenConnection) {
   StandardDatabase db;
   data::TZQuery q(nullptr);
   q.SQL().SetText(u"select 1 from rdb$database");
@@ -192,7 +192,7 @@ TEST(Query, NeedsAnOpenConnection) {
   EXPECT_FALSE(conn.Connected());  // no implicit connect
 }
 
-TEST(Query, ConnectionAndQueryLifetimes) {
+TEST(Queries, ConnectionAndQueryLifetimes) {
   StandardDatabase db;
   auto conn = std::make_unique<data::TZConnection>(nullptr);
   conn->SetDatabase(db.Path());
@@ -216,7 +216,7 @@ TEST(Query, ConnectionAndQueryLifetimes) {
   EXPECT_EQ(q.Connection(), nullptr);
 }
 
-TEST(Query, OwnedByAComponent) {
+TEST(Queries, OwnedByAComponent) {
   StandardDatabase db;
   ui::TComponent form(nullptr);
   auto* conn = new data::TZConnection(&form);

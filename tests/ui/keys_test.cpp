@@ -7,7 +7,7 @@
 namespace uitest {
 namespace {
 
-class KeysTest : public UiTest {
+class Keys : public UiTest {
  protected:
   // The viewer-like window in a host, shown, with the focus in `control`.
   TMainLike* MainWindow(os::Handle host) {
@@ -22,7 +22,7 @@ class KeysTest : public UiTest {
   }
 };
 
-TEST_F(KeysTest, FormPreviewsKeysBeforeTheFocusedControl) {
+TEST_F(Keys, FormPreviewsKeysBeforeTheFocusedControl) {
   const os::Handle host = Host();
   TMainLike* form = MainWindow(host);
   form->SetName(u"fmMain");
@@ -40,7 +40,7 @@ TEST_F(KeysTest, FormPreviewsKeysBeforeTheFocusedControl) {
   EXPECT_EQ(U8(form->edQuery->Text()), "A");
 }
 
-TEST_F(KeysTest, KeySetToZeroEndsIt) {
+TEST_F(Keys, KeySetToZeroEndsIt) {
   struct Case {
     const char* name;
     bool formZeroesKeyDown, formZeroesKeyPress, controlZeroesKeyPress;
@@ -83,7 +83,7 @@ TEST_F(KeysTest, KeySetToZeroEndsIt) {
 
 // The viewer's use: Esc and digits go to the host as posted key-down messages; Alt+X posts Esc;
 // the focused control gets the key all the same.
-TEST_F(KeysTest, PreviewHandlerPostsKeysToTheHostWindow) {
+TEST_F(Keys, PreviewHandlerPostsKeysToTheHostWindow) {
   const os::Handle host = Host();
   TMainLike* form = MainWindow(host);
   form->OnKeyDown = [&](TObject*, Word& key, TShiftState shift) {
@@ -110,7 +110,7 @@ TEST_F(KeysTest, PreviewHandlerPostsKeysToTheHostWindow) {
                                   simtest::EventsOf({os::sim::EventKind::Posted})));
 }
 
-TEST_F(KeysTest, TabMovesThroughTheTabOrderAndBack) {
+TEST_F(Keys, TabMovesThroughTheTabOrderAndBack) {
   auto* dialog = Keep(new TLoginLike(nullptr));
   dialog->Show();
   ASSERT_TRUE(dialog->Password->Focused());
@@ -132,7 +132,7 @@ TEST_F(KeysTest, TabMovesThroughTheTabOrderAndBack) {
   dialog->Hide();
 }
 
-TEST_F(KeysTest, FreedControlLeavesTheTabOrderAndTheActiveControl) {
+TEST_F(Keys, FreedControlLeavesTheTabOrderAndTheActiveControl) {
   auto* dialog = Keep(new TLoginLike(nullptr));
   dialog->Show();
   dialog->CancelButton->SetFocus();
@@ -154,9 +154,9 @@ struct DialogCase {
   TModalResult expected;
 };
 
-class DialogKeysTest : public UiTest {};
+class DialogKeys : public UiTest {};
 
-TEST_F(DialogKeysTest, DefaultCancelAndAcceleratorKeysCloseTheDialog) {
+TEST_F(DialogKeys, DefaultCancelAndAcceleratorKeysCloseTheDialog) {
   const DialogCase cases[] = {
       {"Enter in the password field presses OK", [](TLoginLike*) { os::sim::PressKey(os::vkReturn); }, mrOk},
       {"Enter in the user name field presses OK",
@@ -206,7 +206,7 @@ TEST_F(DialogKeysTest, DefaultCancelAndAcceleratorKeysCloseTheDialog) {
   }
 }
 
-TEST_F(DialogKeysTest, KeyTakenByTheDialogLeavesNoCharacter) {
+TEST_F(DialogKeys, KeyTakenByTheDialogLeavesNoCharacter) {
   auto* dialog = Keep(new TLoginLike(nullptr));
   std::vector<int> chars;
   dialog->Password->OnKeyPress = [&](TObject*, char16_t& key) { chars.push_back(key); };
@@ -219,7 +219,7 @@ TEST_F(DialogKeysTest, KeyTakenByTheDialogLeavesNoCharacter) {
   EXPECT_EQ(chars, std::vector<int>{'a'}) << "the Enter that pressed OK reached no OnKeyPress";
 }
 
-TEST_F(DialogKeysTest, LabelAcceleratorsFocusTheirControls) {
+TEST_F(DialogKeys, LabelAcceleratorsFocusTheirControls) {
   auto* dialog = Keep(new TLoginLike(nullptr));
   std::vector<std::string> seen;
   os::sim::SetModalHandler([&](os::Handle) {

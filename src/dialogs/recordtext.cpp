@@ -1,8 +1,8 @@
-#include "viewer/recordtext.h"
+#include "dialogs/recordtext.h"
 
 #include <cstdint>
 
-namespace viewer {
+namespace dialogs {
 
 namespace {
 
@@ -87,4 +87,4 @@ RecordValueKind TextValueKind(std::u16string_view text) {
   return rvkEdit;
 }
 
-}  // namespace viewer
+}  // namespace dialogs

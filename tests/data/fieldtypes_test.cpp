@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "viewer/fieldtypes.h"
+#include "data/fielddefs.h"
 
 namespace {
 
@@ -18,17 +18,17 @@ TEST(FieldTypeDisplayNames, EveryTypeHasItsNameLetterForLetter) {
       u"Stream", u"SQLTimeStampOffset", u"Object", u"Single"};
   static_assert(std::size(expected) == data::kFieldTypeCount);
   for (int i = 0; i < data::kFieldTypeCount; ++i) {
-    EXPECT_EQ(os::String(viewer::FieldTypeDisplayNames[i]), expected[i]) << "value " << i;
-    EXPECT_EQ(viewer::FieldTypeDisplayName(static_cast<TFieldType>(i)), expected[i])
+    EXPECT_EQ(os::String(data::FieldTypeDisplayNames[i]), expected[i]) << "value " << i;
+    EXPECT_EQ(data::FieldTypeDisplayName(static_cast<TFieldType>(i)), expected[i])
         << "value " << i;
   }
 }
 
 TEST(FieldTypeDisplayNames, SharedNamesAndTheEnumerationsEnds) {
-  EXPECT_EQ(viewer::FieldTypeDisplayName(TFieldType::ftString),
-            viewer::FieldTypeDisplayName(TFieldType::ftOraInterval));
-  EXPECT_EQ(viewer::FieldTypeDisplayName(TFieldType::ftTimeStamp),
-            viewer::FieldTypeDisplayName(TFieldType::ftOraTimeStamp));
+  EXPECT_EQ(data::FieldTypeDisplayName(TFieldType::ftString),
+            data::FieldTypeDisplayName(TFieldType::ftOraInterval));
+  EXPECT_EQ(data::FieldTypeDisplayName(TFieldType::ftTimeStamp),
+            data::FieldTypeDisplayName(TFieldType::ftOraTimeStamp));
   EXPECT_EQ(static_cast<int>(TFieldType::ftUnknown), 0);
   EXPECT_EQ(static_cast<int>(TFieldType::ftSingle), 51);
 }

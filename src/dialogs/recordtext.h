@@ -8,7 +8,7 @@
 
 #include "os/text.h"
 
-namespace viewer {
+namespace dialogs {
 
 using os::String;
 
@@ -45,4 +45,4 @@ bool IsRichText(std::u16string_view text);
 // for more than 100 characters or a CR LF pair, else a one-line edit.
 RecordValueKind TextValueKind(std::u16string_view text);
 
-}  // namespace viewer
+}  // namespace dialogs

@@ -4,7 +4,7 @@
 
 #include "os/sim/sim.h"
 #include "grid/dbctrls.h"
-#include "viewer/recordtext.h"
+#include "dialogs/recordtext.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(RecordText, Utf8TestFollowsTheLeadAndContinuationTable) {
       {"a\xC3\xA9z\xE2\x82\xAC", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(viewer::LooksLikeUtf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(dialogs::LooksLikeUtf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
   }
 }
 
@@ -68,12 +68,12 @@ TEST(RecordText, RepairDecodesUtf8SeenThroughTheAnsiCodePage) {
       {u"\u0416\u00C3\u00A9", u"\u0416\u00C3\u00A9"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(viewer::RepairUtf8(c.in), c.out) << testing::PrintToString(os::StringToUtf8(c.in));
+    EXPECT_EQ(dialogs::RepairUtf8(c.in), c.out) << testing::PrintToString(os::StringToUtf8(c.in));
   }
   // Under another code page the same bytes are other letters, and the repair follows them.
   os::sim::SetAnsiCodePage(1251);
-  EXPECT_EQ(viewer::RepairUtf8(os::AnsiToString("\xD0\x96")), u"\u0416");
-  EXPECT_EQ(viewer::RepairUtf8(u"\u0416"), u"\u0416");  // Ж is C6 in 1251, alone: not UTF-8
+  EXPECT_EQ(dialogs::RepairUtf8(os::AnsiToString("\xD0\x96")), u"\u0416");
+  EXPECT_EQ(dialogs::RepairUtf8(u"\u0416"), u"\u0416");  // Ж is C6 in 1251, alone: not UTF-8
   os::sim::SetAnsiCodePage(1252);
 }
 
@@ -91,7 +91,7 @@ TEST(RecordText, LineBreaksBecomeCrLf) {
       {u"end\r", u"end\r\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(viewer::NormalizeLineBreaks(c.in), c.out)
+    EXPECT_EQ(dialogs::NormalizeLineBreaks(c.in), c.out)
         << testing::PrintToString(os::StringToUtf8(c.in));
   }
 }
@@ -99,24 +99,24 @@ TEST(RecordText, LineBreaksBecomeCrLf) {
 TEST(RecordText, KindByRichTextLengthAndLineBreak) {
   struct Case {
     std::u16string text;
-    viewer::RecordValueKind kind;
+    dialogs::RecordValueKind kind;
   } cases[] = {
-      {u"", viewer::rvkEdit},
-      {std::u16string(100, u'x'), viewer::rvkEdit},
-      {std::u16string(101, u'x'), viewer::rvkMemo},
-      {u"a\r\nb", viewer::rvkMemo},
-      {u"a\nb", viewer::rvkEdit},  // the kind is chosen after the breaks are made CR LF
-      {u"{\\rtf", viewer::rvkEdit},  // exactly the five characters
-      {u"{\\rtf1", viewer::rvkRichText},
-      {u"{urtf1", viewer::rvkRichText},
-      {u"{\\RTF1", viewer::rvkEdit},
-      {u"{URTF1", viewer::rvkEdit},
-      {u" {\\rtf1", viewer::rvkEdit},
-      {u"{\\rtf1\\ansi " + std::u16string(200, u'x') + u"}", viewer::rvkRichText},
-      {u"{\\rtf1\r\n}", viewer::rvkRichText},
+      {u"", dialogs::rvkEdit},
+      {std::u16string(100, u'x'), dialogs::rvkEdit},
+      {std::u16string(101, u'x'), dialogs::rvkMemo},
+      {u"a\r\nb", dialogs::rvkMemo},
+      {u"a\nb", dialogs::rvkEdit},  // the kind is chosen after the breaks are made CR LF
+      {u"{\\rtf", dialogs::rvkEdit},  // exactly the five characters
+      {u"{\\rtf1", dialogs::rvkRichText},
+      {u"{urtf1", dialogs::rvkRichText},
+      {u"{\\RTF1", dialogs::rvkEdit},
+      {u"{URTF1", dialogs::rvkEdit},
+      {u" {\\rtf1", dialogs::rvkEdit},
+      {u"{\\rtf1\\ansi " + std::u16string(200, u'x') + u"}", dialogs::rvkRichText},
+      {u"{\\rtf1\r\n}", dialogs::rvkRichText},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(viewer::TextValueKind(c.text), c.kind)
+    EXPECT_EQ(dialogs::TextValueKind(c.text), c.kind)
         << testing::PrintToString(os::StringToUtf8(c.text.substr(0, 20)));
   }
 }
