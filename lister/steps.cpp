@@ -117,16 +117,18 @@ void CheckStatusFor(const String& status, int index, int count, const TableShape
 }
 
 // Text drawn in the grid: dark pixels in its client area.
-int DarkPixels(HWND wnd) {
+int PixelsWhere(HWND wnd, const std::function<bool(COLORREF)>& counts) {
   WindowPixels pixels;
   if (!ReadWindowPixels(wnd, pixels)) return -1;
-  int dark = 0;
+  int n = 0;
   for (int y = 0; y < pixels.height; ++y)
-    for (int x = 0; x < pixels.width; ++x) {
-      const COLORREF c = pixels.At(x, y);
-      if (GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80) ++dark;
-    }
-  return dark;
+    for (int x = 0; x < pixels.width; ++x)
+      if (counts(pixels.At(x, y))) ++n;
+  return n;
+}
+
+int DarkPixels(HWND wnd) {
+  return PixelsWhere(wnd, [](COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; });
 }
 
 void SaveScreenshot() {
@@ -172,6 +174,15 @@ Step Opened() {
           }};
 }
 
+Step TypeQuery(const std::string& what, const String& sql) {
+  return {what, [sql] {
+            const ViewerWindows w = Find();
+            TypeInto(w.edit, sql);
+            ::PostMessageW(w.button, BM_CLICK, 0, 0);
+            return true;
+          }};
+}
+
 Step Close() {
   return {"the Lister closes", [] {
             ::PostMessageW(g_session->lister, WM_CLOSE, 0, 0);
@@ -208,6 +219,13 @@ int GridCol(grid::TCustomDBGridEh* model, int colIndex) {
 // The client rectangle of a record's cell in a column; empty when not in view.
 ui::TRect RecordCell(grid::TCustomDBGridEh* model, int colIndex, int recNo) {
   return model->CellRect(GridCol(model, colIndex), model->TopRow() + recNo - model->TopRecNo());
+}
+
+bool ShowsRecords(const ViewerWindows& w, int records, int fields) {
+  const String status = TextOf(w.status);
+  if (!Contains(status, u"Records: " + os::Utf8ToString(std::to_string(records)) + u"/")) return false;
+  CHECK_MSG(Contains(status, u"Fields: " + os::Utf8ToString(std::to_string(fields)) + u"/"), U8(status));
+  return true;
 }
 
 // "Records: n/m" of the status line: n (-1 when the line does not hold it).

@@ -103,8 +103,13 @@ bool KeyHeld(int vk);
 // The status line as the viewer writes it for a table of that shape (the table's own counts
 // on both sides of each slash).
 void CheckStatusFor(const String& status, int index, int count, const TableShape& shape);
+// False while the status line does not show `records` records ("Records: N/"); once it does,
+// checks that it shows `fields` fields.
+bool ShowsRecords(const ViewerWindows& w, int records, int fields);
 // "Records: n/m" of the status line: n (-1 when the line does not hold it).
 int ShownRecords(const String& status);
+// The pixels of a window (frame included) for which `counts` is true; -1 when they cannot be read.
+int PixelsWhere(HWND wnd, const std::function<bool(COLORREF)>& counts);
 // Text drawn in the grid: dark pixels in its client area.
 int DarkPixels(HWND wnd);
 
@@ -152,6 +157,8 @@ HMENU MenuOf(HWND wnd);
 
 Step Opened();
 Step Close();
+// The user types `sql` into the query line and presses the Query button.
+Step TypeQuery(const std::string& what, const String& sql);
 Step RightClickGrid();
 // The user presses the access letter of the menu item `caption` (as shown, without its '&').
 Step ChooseFromMenu(const char* what, const String& caption);

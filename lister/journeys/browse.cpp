@@ -65,19 +65,12 @@ std::vector<Step> Query(const Options&) {
   auto before = std::make_shared<String>();
   return {
       Opened(),
-      {"the user types a query and presses the Query button",
-       [] {
-         const ViewerWindows w = Find();
-         TypeInto(w.edit, u"select ID, NAME from CUSTOMERS where CITY = 'Lisbon'");
-         ::PostMessageW(w.button, BM_CLICK, 0, 0);
-         return true;
-       }},
+      TypeQuery("the user types a query and presses the Query button",
+                u"select ID, NAME from CUSTOMERS where CITY = 'Lisbon'"),
       {"its rows show",
        [] {
          const ViewerWindows w = Find();
-         const String status = TextOf(w.status);
-         if (!Contains(status, u"Records: 3/")) return false;
-         CHECK_MSG(Contains(status, u"Fields: 2/"), U8(status));
+         if (!ShowsRecords(w, 3, 2)) return false;
          CHECK_MSG(DarkPixels(w.grid) > 100, "dark pixels in the grid: " + std::to_string(DarkPixels(w.grid)));
          SaveScreenshot();
          return true;

@@ -81,17 +81,10 @@ BOOL CALLBACK CollectRecordChild(HWND wnd, LPARAM param) {
 
 // Pixels of the picture's red and blue in a window.
 int ColouredPixels(HWND wnd) {
-  WindowPixels pixels;
-  if (!ReadWindowPixels(wnd, pixels)) return -1;
-  int n = 0;
-  for (int y = 0; y < pixels.height; ++y)
-    for (int x = 0; x < pixels.width; ++x) {
-      const COLORREF c = pixels.At(x, y);
-      if ((GetRValue(c) > 180 && GetGValue(c) < 80 && GetBValue(c) < 80) ||
-          (GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) > 150))
-        ++n;
-    }
-  return n;
+  return PixelsWhere(wnd, [](COLORREF c) {
+    return (GetRValue(c) > 180 && GetGValue(c) < 80 && GetBValue(c) < 80) ||
+           (GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) > 150);
+  });
 }
 
 const String kLongText =
@@ -108,21 +101,14 @@ std::vector<Step> RecordView(const Options&) {
   auto view = std::make_shared<HWND>(nullptr);
   return {
       Opened(),
-      {"the user types a query of one row with a long text, rich text and a picture",
-       [] {
-         const ViewerWindows w = Find();
-         TypeInto(w.edit, u"select 1 as ID, cast('" + kLongText + u"' as varchar(300)) as LONG_TEXT, cast('" +
-                              kRichText + u"' as varchar(200)) as RTF_TEXT, cast(x'" + Hex(MakePng(160, 100)) +
-                              u"' as blob sub_type binary) as PICTURE from rdb$database");
-         ::PostMessageW(w.button, BM_CLICK, 0, 0);
-         return true;
-       }},
+      TypeQuery("the user types a query of one row with a long text, rich text and a picture",
+                u"select 1 as ID, cast('" + kLongText + u"' as varchar(300)) as LONG_TEXT, cast('" + kRichText +
+                    u"' as varchar(200)) as RTF_TEXT, cast(x'" + Hex(MakePng(160, 100)) +
+                    u"' as blob sub_type binary) as PICTURE from rdb$database"),
       {"its row shows; the user presses Enter in the grid",
        [] {
          const ViewerWindows w = Find();
-         const String status = TextOf(w.status);
-         if (!Contains(status, u"Records: 1/")) return false;
-         CHECK_MSG(Contains(status, u"Fields: 4/"), U8(status));
+         if (!ShowsRecords(w, 1, 4)) return false;
          ::SetFocus(w.grid);
          PostKey(w.grid, VK_RETURN);
          return true;

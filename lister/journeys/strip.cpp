@@ -48,14 +48,6 @@ void CheckGridAreaPainted(const std::string& what) {
 }  // namespace
 
 std::vector<Step> Strip(const Options&) {
-  auto ask = [](const char* what, const String& sql) {
-    return Step{what, [sql] {
-                  const ViewerWindows w = Find();
-                  TypeInto(w.edit, sql);
-                  ::PostMessageW(w.button, BM_CLICK, 0, 0);
-                  return true;
-                }};
-  };
   auto check = [](const char* what, const String& records, const String& suffix) {
     return Step{what, [records, suffix] {
                   const ViewerWindows w = Find();
@@ -67,9 +59,9 @@ std::vector<Step> Strip(const Options&) {
   };
   return {
       Opened(),
-      ask("the user queries one row", u"select ID, CITY from CUSTOMERS where ID = 1"),
+      TypeQuery("the user queries one row", u"select ID, CITY from CUSTOMERS where ID = 1"),
       check("the row shows and the whole client area of the grid is painted", u"1", u"-one"),
-      ask("the user queries no row", u"select ID, CITY from CUSTOMERS where ID = 0"),
+      TypeQuery("the user queries no row", u"select ID, CITY from CUSTOMERS where ID = 0"),
       check("no row shows and the whole client area of the grid is painted", u"0", u"-none"),
       Close(),
   };
