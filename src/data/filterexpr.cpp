@@ -37,6 +37,7 @@
 
 #include "data/floattext.h"
 #include "data/localsort.h"
+#include "data/textorder.h"
 #include "ui/sysutils.h"
 
 namespace data {

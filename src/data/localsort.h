@@ -1,5 +1,5 @@
-// The local sort of the rows in memory ("NAME ASC; ID DESC; "), and the text order that the
-// sort and the local filter share.
+// The local sort of the rows in memory ("NAME ASC; ID DESC; "), and the lookup of a column by
+// name; the order of text they use is in textorder.h.
 #pragma once
 
 #include <string>
@@ -10,16 +10,7 @@
 
 namespace data {
 
-// --- The text order ---
-// Simple Unicode case folding of one code point (no change for anything without a case).
-char32_t FoldCase(char32_t c);
-// Appends the case-folded UTF-8 of `text`; ill-formed bytes are copied unchanged.
-void AppendFolded(std::string_view text, std::string& out);
-// The order of text: by case-folded code points, then (equal when folded) by code points, so
-// that only identical texts are equal. Negative, 0 or positive.
-int CompareText(std::string_view a, std::string_view b);
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
-
+// --- Columns ---
 // The column called `name`: an exact match first, else one that differs in case only; -1 if
 // there is none. Duplicate names give the first such column.
 int FindColumn(const TColumnList& columns, std::u16string_view name);

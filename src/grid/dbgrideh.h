@@ -535,7 +535,6 @@ class TCustomDBGridEh : public ui::TCustomControl {
 
  private:
   class TGridDataLink;
-  friend class TGridDataLink;
   friend class TColumnEh;
   friend class TColumnTitleEh;
   friend class TSTFilterEh;

@@ -17,8 +17,8 @@
 #include <set>
 #include <string>
 
-#include "data/localsort.h"
 #include "data/localview.h"
+#include "data/textorder.h"
 #include "grid/dbgrideh.h"
 #include "grid/filtersyntax.h"
 #include "os/os.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/localsort.h"
+#include "data/textorder.h"
 
 namespace grid {
 

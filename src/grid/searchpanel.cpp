@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "data/fieldkind.h"
-#include "data/localsort.h"
+#include "data/textorder.h"
 #include "grid/dbgrideh.h"
 #include "os/os.h"
 

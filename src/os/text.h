@@ -42,6 +42,21 @@ inline std::size_t DecodeUtf8At(std::string_view bytes, std::size_t i, char32_t&
   return len;
 }
 
+// Reads the code point of UTF-16 text at text[i] (i < text.size()): a surrogate pair gives its
+// code point; a surrogate without its partner stands for itself (a caller that cannot keep it
+// checks for 0xD800 to 0xDFFF). Returns the number of units read, 1 or 2.
+inline std::size_t DecodeUtf16At(std::u16string_view text, std::size_t i, char32_t& cp) {
+  const char16_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    cp = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    return 2;
+  }
+  cp = c;
+  return 1;
+}
+
+inline bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
 // Appends the UTF-8 of a code point (at most U+10FFFF).
 inline void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "data/localsort.h"
+#include "data/textorder.h"
 #include "data/rowtable.h"
 #include "ui/sysutils.h"
 

@@ -52,15 +52,8 @@ class Filtering : public ViewerTest {
     });
   }
 
-  int ColumnOf(const std::string& name) {
-    for (int i = 0; i < grid->Columns().Count(); ++i)
-      if (U8(grid->Columns()[i]->FieldName()) == name) return i;
-    ADD_FAILURE() << "no column " << name;
-    return -1;
-  }
-  std::string Expression(const std::string& name) {
-    return U8(grid->Columns()[ColumnOf(name)]->STFilter.ExpressionStr);
-  }
+  int ColumnOf(const std::string& name) { return gridactions::ColumnOf(grid, name); }
+  std::string Expression(const std::string& name) { return gridactions::Expression(grid, name); }
   std::string Expressions() {
     std::string out;
     for (int i = 0; i < grid->Columns().Count(); ++i) out += U8(grid->Columns()[i]->STFilter.ExpressionStr) + "|";

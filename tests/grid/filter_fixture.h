@@ -77,15 +77,8 @@ class FilterGridTest : public GridTest {
     for (int r = 1; r <= query->RecordCount(); ++r) ids.push_back(id->AsIntegerAt(query->RowOfRecNo(r)));
     return ids;
   }
-  int ColumnOf(const std::string& name) {
-    for (int i = 0; i < grid->Columns().Count(); ++i)
-      if (U8(grid->Columns()[i]->FieldName()) == name) return i;
-    ADD_FAILURE() << "no column " << name;
-    return -1;
-  }
-  std::string Expression(const std::string& name) {
-    return U8(grid->Columns()[ColumnOf(name)]->STFilter.ExpressionStr);
-  }
+  int ColumnOf(const std::string& name) { return gridactions::ColumnOf(grid, name); }
+  std::string Expression(const std::string& name) { return gridactions::Expression(grid, name); }
   void Reach(int col) { gridactions::Reach(grid, col); }
   void ClickFilterCell(const std::string& name) { gridactions::ClickFilterCell(grid, ColumnOf(name)); }
   void ClickFilterButton(const std::string& name) { gridactions::ClickFilterButton(grid, ColumnOf(name)); }

@@ -10,15 +10,7 @@
 namespace uitest {
 namespace {
 
-class ApplicationTest : public UiTest {
- protected:
-  TMainLike* MainWindow(os::Handle host) {
-    auto* form = Keep(new TMainLike(host));
-    form->Handle();
-    form->Show();
-    return form;
-  }
-};
+class ApplicationTest : public UiTest {};
 
 TEST_F(ApplicationTest, EscapedExceptionGoesToTheApplicationEventsNewestFirst) {
   struct Case {

@@ -9,13 +9,6 @@ namespace {
 
 class Keys : public UiTest {
  protected:
-  // The viewer-like window in a host, shown, with the focus in `control`.
-  TMainLike* MainWindow(os::Handle host) {
-    auto* form = Keep(new TMainLike(host));
-    form->Handle();
-    form->Show();
-    return form;
-  }
   std::vector<std::string> log;
   void Record(TControl* sender, const char* event, int key) {
     log.push_back(U8(sender->Name().empty() ? String(u"?") : sender->Name()) + "." + event + ":" + std::to_string(key));

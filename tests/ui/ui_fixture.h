@@ -220,6 +220,13 @@ class UiTest : public ::testing::Test {
       if (c == component) c = nullptr;
     component->Free();
   }
+  // The viewer-like window in a host, made and shown.
+  TMainLike* MainWindow(os::Handle host) {
+    auto* form = Keep(new TMainLike(host));
+    form->Handle();
+    form->Show();
+    return form;
+  }
   // The centre of a control in the client coordinates of the window it is drawn on.
   static os::Point CentreOn(const TControl* c) {
     if (dynamic_cast<const TWinControl*>(c)) return os::Point{c->Width() / 2, c->Height() / 2};
