@@ -55,28 +55,20 @@ std::string FloatText(double value, int digits) {
 
 namespace {
 
-// Lays out the shortest scientific text of to_chars ("-d.ddde+XX") as RoundTripText says.
-template <typename T>
-char* RoundTripLayout(char* out, T value) {
-  if (std::isnan(value)) return std::copy_n("NAN", 3, out);
-  if (std::isinf(value)) return value < 0 ? std::copy_n("-INF", 4, out) : std::copy_n("INF", 3, out);
-  if (std::signbit(value)) *out++ = '-';
-  if (value == 0) {
-    *out++ = '0';
-    return out;
-  }
-  char buf[kRoundTripChars];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+// Lays out a positive value's scientific text of to_chars ("d.ddde+XX", trailing zeros of the
+// digits dropped) as RoundTripText says.
+char* Layout(char* out, const char* sci, const char* sciEnd) {
   // The digits without the point, and the decimal exponent of the first one.
   char digits[kRoundTripChars];
   int count = 0;
-  const char* p = buf;
-  for (; p < r.ptr && *p != 'e'; ++p)
+  const char* p = sci;
+  for (; p < sciEnd && *p != 'e'; ++p)
     if (*p != '.') digits[count++] = *p;
+  while (count > 1 && digits[count - 1] == '0') --count;
   int exp = 0;
   ++p;  // 'e'
   const bool negativeExp = *p == '-';
-  for (++p; p < r.ptr; ++p) exp = exp * 10 + (*p - '0');
+  for (++p; p < sciEnd; ++p) exp = exp * 10 + (*p - '0');
   if (negativeExp) exp = -exp;
 
   if (exp < -4 || exp > 16) {
@@ -104,10 +96,51 @@ char* RoundTripLayout(char* out, T value) {
   return std::copy_n(digits + whole, count - whole, out);
 }
 
+// NaN, the infinities, the sign and zero; else null, and the caller writes the magnitude.
+template <typename T>
+char* Special(char*& out, T value) {
+  if (std::isnan(value)) return std::copy_n("NAN", 3, out);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-INF", 4, out) : std::copy_n("INF", 3, out);
+  if (std::signbit(value)) *out++ = '-';
+  if (value == 0) {
+    *out++ = '0';
+    return out;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-char* RoundTripChars(char* out, double value) { return RoundTripLayout(out, value); }
-char* RoundTripChars(char* out, float value) { return RoundTripLayout(out, value); }
+char* RoundTripChars(char* out, double value) {
+  if (char* end = Special(out, value)) return end;
+  char sci[kRoundTripChars];
+  const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+  return Layout(out, sci, r.ptr);
+}
+
+char* RoundTripChars(char* out, float value) {
+  if (char* end = Special(out, value)) return end;
+  const float magnitude = std::fabs(value);
+  char sci[kRoundTripChars];
+  auto r = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific);
+  // The shortest text reads as the float, but a reader may read it as a double first and narrow
+  // that: for one float in 2^31 (7.038531E-26) the double falls exactly halfway between two
+  // floats and narrows to the other one. Then one digit more, up to the nine that always read
+  // back both ways.
+  auto readsBack = [&](const char* end) {
+    double asDouble = 0;
+    float asFloat = 0;
+    std::from_chars(sci, end, asDouble);
+    std::from_chars(sci, end, asFloat);
+    return static_cast<float>(asDouble) == magnitude && asFloat == magnitude;
+  };
+  const auto lead = static_cast<int>(std::find(sci, r.ptr, 'e') - sci);  // "d" or "d.ddd"
+  int digits = lead > 1 ? lead - 1 : 1;
+  while (!readsBack(r.ptr) && digits < 9)
+    r = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, digits++);
+  return Layout(out, sci, r.ptr);
+}
+
 
 std::string RoundTripText(double value) {
   char buf[kRoundTripChars];

@@ -26,9 +26,10 @@ std::string FloatText(double value, int digits = kDoubleDigits);
 // sign of a negative zero is kept), "NAN", "INF", "-INF" (which Firebird does not store).
 // C's strtod, Python's float and openpyxl read these texts as they stand.
 std::string RoundTripText(double value);
-// The same for a FLOAT value, with the fewest digits that read back as the same float:
-// 0.1 reads "0.1" (not 0.100000001490116), 16777216 reads "16777216", 100.000015 needs
-// all 9 digits. Read as a double, the text gives RoundTripValue; read as a float, the value kept.
+// The same for a FLOAT value, with the fewest digits that read back as the same float, read
+// as a float or read as a double and narrowed: 0.1 reads "0.1" (not 0.100000001490116),
+// 16777216 reads "16777216", 100.000015 needs all 9 digits. Read as a double, the text gives
+// RoundTripValue.
 std::string RoundTripText(float value);
 // Writes the text to `out` (room for kRoundTripChars) and returns its end.
 constexpr int kRoundTripChars = 32;

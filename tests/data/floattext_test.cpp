@@ -132,6 +132,9 @@ TEST(FloatText, RoundTripTextReadsBackExactly) {
       {std::numeric_limits<float>::min(), "1.1754944E-38"},
       {std::numeric_limits<float>::denorm_min(), "1E-45"},
       {-0.0f, "-0"},
+      // The shortest text, 7.038531E-26, reads as a double exactly halfway between two floats,
+      // which narrows to the wrong one.
+      {7.0385307e-26f, "7.0385307E-26"},
   };
   for (const SingleCase& c : singles) {
     EXPECT_EQ(data::RoundTripText(c.value), c.text) << c.text;
