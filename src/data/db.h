@@ -64,6 +64,9 @@ class TField {
   bool AsBooleanAt(std::int64_t row) const;
   double AsDateTimeAt(std::int64_t row) const;
   std::string AsBytesAt(std::int64_t row) const;
+  // AsStringAt's text in UTF-8, appended to `out`, without the detour through UTF-16: for
+  // writers that go through many rows (the CSV export).
+  void AppendUtf8At(std::int64_t row, std::string& out) const;
   // A float field's value in the exports' form (RoundTripText in floattext.h): the shortest
   // text that reads back as exactly the value kept, a FLOAT's as a float (the grid shows 15 or
   // 7 digits); appended to `out`. For every other field, AsStringAt in UTF-8.

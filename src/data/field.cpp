@@ -450,6 +450,88 @@ String TField::CellTextAt(std::int64_t row, std::size_t maxBytes, bool* more) co
   return os::BytesToString(bytes);
 }
 
+namespace {
+
+// `n` decimal digits of `v`, with leading zeros.
+char* PutDigits(char* p, unsigned v, int n) {
+  for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+  return p + n;
+}
+
+// DateText and TimeText, appended, for the years and hours that take four and two digits.
+void AppendDateText(std::int32_t mjd, std::string& out) {
+  const Ymd c = CivilFromDays(static_cast<std::int64_t>(mjd) - kMjdOfUnixEpoch);
+  if (c.year < 0 || c.year > 9999) {
+    out += DateText(mjd);
+    return;
+  }
+  char b[10];
+  PutDigits(b, static_cast<unsigned>(c.year), 4);
+  b[4] = '-';
+  PutDigits(b + 5, c.month, 2);
+  b[7] = '-';
+  PutDigits(b + 8, c.day, 2);
+  out.append(b, sizeof b);
+}
+
+void AppendTimeText(std::uint32_t t, std::string& out) {
+  const unsigned frac = t % 10000, secs = t / 10000;
+  if (secs / 3600 > 99) {
+    out += TimeText(t);
+    return;
+  }
+  char b[13];
+  char* p = PutDigits(b, secs / 3600, 2);
+  *p++ = ':';
+  p = PutDigits(p, secs / 60 % 60, 2);
+  *p++ = ':';
+  p = PutDigits(p, secs % 60, 2);
+  if (frac) {
+    *p++ = '.';
+    p = PutDigits(p, frac, 4);
+    while (p[-1] == '0') --p;
+  }
+  out.append(b, static_cast<std::size_t>(p - b));
+}
+
+// Bytes as text: as they are when they are well-formed UTF-8, else decoded as BytesToString
+// decodes them.
+void AppendBytesAsUtf8(std::string_view bytes, std::string& out) {
+  if (os::IsWellFormedUtf8(bytes))
+    out.append(bytes);
+  else
+    os::AppendStringAsUtf8(os::BytesToString(bytes), out);
+}
+
+}  // namespace
+
+void TField::AppendUtf8At(std::int64_t row, std::string& out) const {
+  if (IsNullAt(row)) return;
+  const auto r = static_cast<std::uint32_t>(row);
+  const Column& c = *column_;
+  switch (desc_.valueClass) {
+    case ValueClass::Integer: {
+      char b[24];
+      out.append(b, std::to_chars(b, b + sizeof b, RawInteger(c, r)).ptr);
+      return;
+    }
+    case ValueClass::Date: AppendDateText(c.Fixed<std::int32_t>(r), out); return;
+    case ValueClass::Time: AppendTimeText(c.Fixed<std::uint32_t>(r), out); return;
+    case ValueClass::Timestamp: {
+      const auto ts = c.Fixed<Stamp>(r);
+      AppendDateText(ts.date, out);
+      out += ' ';
+      AppendTimeText(ts.time, out);
+      return;
+    }
+    case ValueClass::Text:
+    case ValueClass::Binary: AppendBytesAsUtf8(c.Bytes(r), out); return;
+    case ValueClass::TextBlob:
+    case ValueClass::BinaryBlob: AppendBytesAsUtf8(ContentAt(r, TBlobReader::kWhole), out); return;
+    default: os::AppendStringAsUtf8(AsStringAt(row), out); return;
+  }
+}
+
 void TField::AppendRoundTripTextAt(std::int64_t row, std::string& out) const {
   if (IsNullAt(row)) return;
   if (desc_.valueClass != ValueClass::Float) {

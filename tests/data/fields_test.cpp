@@ -162,6 +162,41 @@ TEST_F(Fields, AsStringOfEveryTypeAndEdgeValues) {
   }
 }
 
+// The UTF-8 text that the CSV export writes through is AsString's, for every field and row,
+// and for times and dates at their edges.
+TEST_F(Fields, Utf8TextIsAsStringsText) {
+  for (int id = 1; id <= 3; ++id) {
+    query_->SetRecNo(id);
+    for (int i = 0; i < query_->FieldCount(); ++i) {
+      const data::TField& f = *query_->Fields()[i];
+      std::string text = "before;";
+      f.AppendUtf8At(query_->CurrentRow(), text);
+      EXPECT_EQ(text, "before;" + U8(f.AsString())) << U8(f.FieldName()) << " row " << id;
+    }
+  }
+  TempDatabase db;
+  db.Exec("create table T (ID integer, TS timestamp, T time, D date)");
+  db.Exec(
+      "execute block as begin "
+      "insert into T values (1, '2020-01-02 03:04:05.0120', '23:59:59.9999', '9999-12-31'); "
+      "insert into T values (2, '0001-01-01 00:00:00.0001', '00:00:00.1000', '0001-01-01'); "
+      "end");
+  auto q = OpenQuery(db.Connection(), "select TS, T, D from T order by ID");
+  const std::vector<std::vector<std::string>> expected = {
+      {"2020-01-02 03:04:05.012", "23:59:59.9999", "9999-12-31"},
+      {"0001-01-01 00:00:00.0001", "00:00:00.1", "0001-01-01"},
+  };
+  for (int id = 1; id <= 2; ++id) {
+    q->SetRecNo(id);
+    for (int i = 0; i < 3; ++i) {
+      std::string text;
+      q->Fields()[i]->AppendUtf8At(q->CurrentRow(), text);
+      EXPECT_EQ(text, expected[id - 1][i]);
+      EXPECT_EQ(U8(q->Fields()[i]->AsString()), text);
+    }
+  }
+}
+
 TEST_F(Fields, NullValuesReadAsEmptyAndZero) {
   for (int i = 1; i < query_->FieldCount(); ++i) {
     data::TField* f = At(U8(query_->Fields()[i]->FieldName()).c_str(), 2);
