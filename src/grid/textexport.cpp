@@ -1,5 +1,8 @@
 #include "grid/textexport.h"
 
+#include <utility>
+#include <vector>
+
 #include "ui/filestream.h"
 
 namespace grid {
@@ -9,44 +12,55 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 void AppendUtf8(const String& text, std::string& out) { os::AppendStringAsUtf8(text, out); }
 
-}  // namespace
+// How a field's value becomes its text, decided once per field.
+enum class ValueForm : std::uint8_t {
+  Text,      // the data layer's text
+  DateTime,  // the data layer's "YYYY-MM-DD HH:MM:SS[.ffff]": the T between, the fraction cut
+  Time,      // the data layer's "HH:MM:SS[.ffff]" without the fraction
+  Float,     // every digit that the value needs
+  Hex,       // the bytes in hexadecimal
+};
 
-TDataSetTextExporterEh::TDataSetTextExporterEh(ui::TComponent* owner) : ui::TComponent(owner) {}
-
-void TDataSetTextExporterEh::AppendValueText(const data::TField& field, std::string& out) {
-  if (field.IsNull()) return;
-  switch (field.DataType()) {
-    case data::ftDateTime: {
-      // The data layer's "YYYY-MM-DD HH:MM:SS[.ffff]": the T between, the fraction cut.
-      const std::string text = os::StringToUtf8(field.AsString());
-      if (text.size() >= 19 && text[10] == ' ') {
-        out.append(text, 0, 10);
-        out.push_back('T');
-        out.append(text, 11, 8);
-      } else {
-        out += text;
-      }
-      return;
-    }
-    case data::ftTime: {
-      const std::string text = os::StringToUtf8(field.AsString());
-      out.append(text, 0, text.size() >= 8 && text[2] == ':' ? 8 : text.size());
-      return;
-    }
+ValueForm FormOf(data::TFieldType type) {
+  switch (type) {
+    case data::ftDateTime: return ValueForm::DateTime;
+    case data::ftTime: return ValueForm::Time;
+    // Every digit that the value needs: the grid's 15 (7 for a FLOAT) may not read back.
     case data::ftFloat:
-    case data::ftSingle:
-      // Every digit that the value needs: the grid's 15 (7 for a FLOAT) may not read back.
-      field.AppendRoundTripTextAt(field.DataSet()->CurrentRow(), out);
-      return;
+    case data::ftSingle: return ValueForm::Float;
     case data::ftBlob:
     case data::ftGraphic:
     // CHARACTER SET OCTETS values are bytes, not text: as text, a byte that is no character
     // would be lost, and x'C3A9' could not be told from "é".
     case data::ftBytes:
-    case data::ftVarBytes: {
+    case data::ftVarBytes: return ValueForm::Hex;
+    default:
+      // Dates are "YYYY-MM-DD" already, and the data layer writes decimals with "." whatever
+      // the regional settings, so they go as they are.
+      return ValueForm::Text;
+  }
+}
+
+void AppendValueTextAt(const data::TField& field, ValueForm form, std::int64_t row, std::string& out) {
+  if (field.IsNullAt(row)) return;
+  const std::size_t at = out.size();
+  switch (form) {
+    case ValueForm::Text: field.AppendUtf8At(row, out); return;
+    case ValueForm::DateTime:
+      field.AppendUtf8At(row, out);
+      if (out.size() - at >= 19 && out[at + 10] == ' ') {
+        out[at + 10] = 'T';
+        out.resize(at + 19);
+      }
+      return;
+    case ValueForm::Time:
+      field.AppendUtf8At(row, out);
+      if (out.size() - at >= 8 && out[at + 2] == ':') out.resize(at + 8);
+      return;
+    case ValueForm::Float: field.AppendRoundTripTextAt(row, out); return;
+    case ValueForm::Hex: {
       static const char kHex[] = "0123456789ABCDEF";
-      const std::string bytes = field.AsBytes();
-      const std::size_t at = out.size();
+      const std::string bytes = field.AsBytesAt(row);
       out.resize(at + bytes.size() * 2);
       char* p = out.data() + at;
       for (unsigned char b : bytes) {
@@ -55,12 +69,15 @@ void TDataSetTextExporterEh::AppendValueText(const data::TField& field, std::str
       }
       return;
     }
-    default:
-      // Dates are "YYYY-MM-DD" already, and the data layer writes decimals and floats with "."
-      // whatever the regional settings, so they go as they are.
-      AppendUtf8(field.AsString(), out);
-      return;
   }
+}
+
+}  // namespace
+
+TDataSetTextExporterEh::TDataSetTextExporterEh(ui::TComponent* owner) : ui::TComponent(owner) {}
+
+void TDataSetTextExporterEh::AppendValueText(const data::TField& field, std::string& out) {
+  AppendValueTextAt(field, FormOf(field.DataType()), field.DataSet()->CurrentRow(), out);
 }
 
 void AppendDelimitedValue(std::string_view text, std::string_view delimiter, std::string_view quote,
@@ -94,6 +111,39 @@ void TDataSetTextExporterEh::AppendQuoted(std::string_view text, std::string& ou
   AppendDelimitedValue(text, delimiter_, quote_, out);
 }
 
+void TDataSetTextExporterEh::QuoteAppended(std::size_t at, std::string& out) {
+  if (!singleByteRule_) {
+    scratch_.assign(out, at);
+    out.resize(at);
+    AppendQuoted(scratch_, out);
+    return;
+  }
+  // The one-byte delimiter and quote of every real export: one look at each byte.
+  const auto* p = reinterpret_cast<const unsigned char*>(out.data());
+  std::size_t i = at, quotes = 0;
+  bool enclose = false;
+  for (; i < out.size(); ++i) {
+    if (encloses_[p[i]]) {
+      enclose = true;
+      break;
+    }
+  }
+  if (!enclose) return;
+  for (; i < out.size(); ++i) quotes += p[i] == quoteByte_;
+  // Shift the text right by the opening quote and the doubled quotes, from its end backwards.
+  const std::size_t end = out.size();
+  out.resize(end + 2 + quotes);
+  char* d = out.data();
+  std::size_t w = out.size();
+  d[--w] = static_cast<char>(quoteByte_);
+  for (std::size_t r = end; r > at;) {
+    const char c = d[--r];
+    d[--w] = c;
+    if (static_cast<unsigned char>(c) == quoteByte_) d[--w] = c;
+  }
+  d[--w] = static_cast<char>(quoteByte_);
+}
+
 void TDataSetTextExporterEh::ExportToFile(const String& FileName) {
   data::TDataSet* ds = DataSet;
   if (!ds) throw ui::EInvalidOperation(u"No dataset to export");
@@ -101,37 +151,46 @@ void TDataSetTextExporterEh::ExportToFile(const String& FileName) {
   delimiter_ = os::StringToUtf8(ValueDelimiter);
   quote_ = QuoteChar ? os::StringToUtf8(String(1, QuoteChar)) : std::string();
   lineBreak_ = LineBreak.empty() ? std::string("\r\n") : os::StringToUtf8(LineBreak);
+  // The bytes that enclose a value, for a delimiter and a quote of one byte each.
+  singleByteRule_ = delimiter_.size() <= 1 && quote_.size() == 1;
+  encloses_.fill(false);
+  for (unsigned char c : std::string(" \r\n") + delimiter_ + quote_) encloses_[c] = true;
+  quoteByte_ = quote_.empty() ? 0 : static_cast<unsigned char>(quote_[0]);
 
   ui::TFileStream file(FileName);
   std::string buf;
   buf.reserve(kFlushAt * 2);
-  auto flushIfFull = [&] {
-    if (buf.size() >= kFlushAt) {
-      file.Write(buf);
-      buf.clear();
-    }
-  };
-  std::string value;
-  auto writeLine = [&](auto&& valueOf) {
-    const int n = ds->FieldCount();
-    for (int i = 0; i < n; ++i) {
-      if (i) buf += delimiter_;
-      value.clear();
-      valueOf(*ds->Fields()[i], value);
-      AppendQuoted(value, buf);
-    }
-    buf += lineBreak_;
-    flushIfFull();
-  };
+  const int n = ds->FieldCount();
+  std::vector<std::pair<const data::TField*, ValueForm>> fields;
+  for (int i = 0; i < n; ++i) fields.emplace_back(ds->Fields()[i], FormOf(ds->Fields()[i]->DataType()));
 
   ds->DisableControls();
   const data::TBookmark start = ds->GetBookmark();
   try {
     buf += "\xEF\xBB\xBF";
-    if (IsExportFieldNames)
-      writeLine([](const data::TField& f, std::string& out) { AppendUtf8(f.FieldName(), out); });
+    if (IsExportFieldNames) {
+      for (int i = 0; i < n; ++i) {
+        if (i) buf += delimiter_;
+        const std::size_t at = buf.size();
+        AppendUtf8(fields[static_cast<std::size_t>(i)].first->FieldName(), buf);
+        QuoteAppended(at, buf);
+      }
+      buf += lineBreak_;
+    }
     for (int done = 0; !ds->Eof() && (ExportRecordsCount < 0 || done < ExportRecordsCount); ++done) {
-      writeLine(&TDataSetTextExporterEh::AppendValueText);
+      const std::int64_t row = ds->CurrentRow();
+      for (int i = 0; i < n; ++i) {
+        if (i) buf += delimiter_;
+        const std::size_t at = buf.size();
+        const auto& [field, form] = fields[static_cast<std::size_t>(i)];
+        AppendValueTextAt(*field, form, row, buf);
+        if (buf.size() > at) QuoteAppended(at, buf);
+      }
+      buf += lineBreak_;
+      if (buf.size() >= kFlushAt) {
+        file.Write(buf);
+        buf.clear();
+      }
       ds->Next();
     }
     file.Write(buf);

@@ -19,6 +19,7 @@
 // are never collected first.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "data/db.h"
@@ -60,7 +61,14 @@ class TDataSetTextExporterEh : public ui::TComponent {
   void AppendQuoted(std::string_view text, std::string& out) const;
 
  private:
+  // Quotes, as the rules above say, the text that `out` holds from `at` on, in place.
+  void QuoteAppended(std::size_t at, std::string& out);
+
   std::string delimiter_, quote_, lineBreak_;
+  bool singleByteRule_ = false;          // the delimiter and the quote are one byte each
+  std::array<bool, 256> encloses_{};     // then: the bytes that put a text in quotes
+  unsigned char quoteByte_ = 0;
+  std::string scratch_;
 };
 
 }  // namespace grid
