@@ -13,7 +13,7 @@
 // alternately, the best run counting. Goal: at most 1.0.
 //
 // csv_vs_sqlite3: the CSV exporter against the sqlite3 command-line tool writing the same rows
-// as CSV (.mode csv, .once) from an SQLite copy of the table. Goal: at most 1.0.
+// as CSV (.mode csv, .once) from an SQLite copy of the table. Goal: at most 0.8.
 // xlsx_vs_libxlsxwriter: the grid's XLSX export against libxlsxwriter in constant-memory mode
 // writing the same cells (numbers as numbers, the rest as text, a bordered format on every
 // cell). Goal: at most 1.0.
