@@ -103,6 +103,11 @@ if(TW_BUILD_BENCH)
     target_link_libraries(${name} PRIVATE tw_app_lib)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()
+  # soak runs the test suite's soak driver for thousands of cycles.
+  if(TARGET soak AND TARGET tw_testsupport)
+    target_sources(soak PRIVATE ${CMAKE_SOURCE_DIR}/tests/soak/soak_driver.cpp)
+    target_link_libraries(soak PRIVATE tw_testsupport)
+  endif()
   # export measures the exports against the sqlite3 tool and libxlsxwriter.
   if(TARGET export)
     find_library(TW_XLSXWRITER xlsxwriter REQUIRED)

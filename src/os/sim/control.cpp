@@ -1,5 +1,7 @@
 #include "os/sim/control.h"
 
+#include "os/sim/objects.h"
+
 namespace os::sim::detail {
 
 void SimControl::Attach(const CreateArgs& args, const char16_t* family) {
@@ -15,6 +17,8 @@ void SimControl::Attach(const CreateArgs& args, const char16_t* family) {
 
 SimControl::~SimControl() {
   *alive_ = false;
+  if (hasFont_) ReleaseFont(font_);
+  if (hasBrush_) Release(Gdi::Brush);
   Window* w = Find(h_);
   if (!w) return;
   w->peer = nullptr;  // the model asked for this: no PeerWindowDestroyed
@@ -51,8 +55,21 @@ void SimControl::Text(const String& text) {
   });
 }
 
-void SimControl::Font(const FontSpec& font) { With([&](Window& w) { w.st.font = font; }); }
-void SimControl::Colour(Color color) { With([&](Window& w) { w.st.color = color; }); }
+void SimControl::Font(const FontSpec& font) {
+  if (!Find(h_)) return;
+  HoldFont(font);
+  if (hasFont_) ReleaseFont(font_);
+  font_ = font;
+  hasFont_ = true;
+  With([&](Window& w) { w.st.font = font; });
+}
+
+void SimControl::Colour(Color color) {
+  if (!Find(h_)) return;
+  if (!hasBrush_) Hold(Gdi::Brush);
+  hasBrush_ = true;
+  With([&](Window& w) { w.st.color = color; });
+}
 void SimControl::Buffered(bool v) { With([&](Window& w) { w.st.doubleBuffered = v; }); }
 void SimControl::Invalidated() { With([&](Window& w) { ++w.st.invalidations; }); }
 

@@ -53,6 +53,13 @@ class SimControl {
   os::Handle h_ = 0;
   PeerSink* sink_;
   std::shared_ptr<bool> alive_;
+
+ private:
+  // The font and the background brush the native control holds, as the Windows one does
+  // (counted in sim::Objects until the peer goes).
+  bool hasFont_ = false;
+  FontSpec font_;
+  bool hasBrush_ = false;
 };
 
 // A family's peer interface over the shared window.

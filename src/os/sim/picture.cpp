@@ -3,6 +3,7 @@
 
 #include "os/peers/picture.h"
 #include "os/sim/control.h"
+#include "os/sim/objects.h"
 #include "os/sim/picture.h"
 
 namespace os {
@@ -12,7 +13,12 @@ namespace {
 class SimPicturePeer : public SimPeer<PicturePeer> {
  public:
   using SimPeer::SimPeer;
-  void SetPicture(const std::string& bytes) override { state.bytes = bytes; }
+  ~SimPicturePeer() override { SetPicture({}); }
+  // The picture is decoded into a bitmap of the control's, freed when it is replaced.
+  void SetPicture(const std::string& bytes) override {
+    if (state.bytes.empty() != bytes.empty()) bytes.empty() ? Release(Gdi::Bitmap) : Hold(Gdi::Bitmap);
+    state.bytes = bytes;
+  }
   bool CopyPicture() override {
     ++state.copies;
     if (state.bytes.empty()) return false;

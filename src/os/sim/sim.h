@@ -2,6 +2,7 @@
 // read back what it was asked to do.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,5 +48,22 @@ int ClipboardOpenCount();
 void ClearClipboard();
 // Another program holds the clipboard open: opening it fails until it is released.
 void SetClipboardBusy(bool busy);
+
+// The platform objects held for the program, as Windows counts its handles: the windows that
+// exist; the fonts (one per distinct font in use), brushes and pens that native controls and
+// canvases hold; the bitmaps of picture controls that hold a picture; the data blocks on the
+// clipboard. A program that frees what it made brings every count back where it was.
+struct ObjectCounts {
+  int windows = 0;
+  int fonts = 0;
+  int brushes = 0;
+  int pens = 0;
+  int bitmaps = 0;
+  int clipboard = 0;
+  friend bool operator==(const ObjectCounts&, const ObjectCounts&) = default;
+};
+ObjectCounts Objects();
+// "windows=3 fonts=1 ...", for messages.
+std::string Describe(const ObjectCounts& counts);
 
 }  // namespace os::sim
