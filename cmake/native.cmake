@@ -83,8 +83,16 @@ if(TW_BUILD_TESTS)
           target_compile_definitions(test_${name} PRIVATE
             TW_OLD_FBCLIENT="$<TARGET_FILE:tw_old_fbclient>")
         endif()
-        gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-          PROPERTIES ENVIRONMENT "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        set(env "TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        # The soak runs with LeakSanitizer in the sanitizer tree (the rest of the suite runs
+        # without it: the Firebird engine keeps memory until exit, which the suppressions of
+        # tests/soak/lsan.supp leave out), fewer cycles there than in the plain tree.
+        if(name STREQUAL "soak" AND TW_SANITIZE)
+          list(APPEND env "TW_SOAK_CYCLES=40"
+               "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1"
+               "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/soak/lsan.supp:print_suppressions=0")
+        endif()
+        gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
       endif()
     endif()
   endforeach()
