@@ -367,6 +367,10 @@ long PrivateKb() {
   return -1;
 }
 
-std::int64_t HeapBytes() { return static_cast<std::int64_t>(mallinfo2().uordblks); }
+// The main arena's allocations and the large blocks that malloc maps on their own.
+std::int64_t HeapBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+}
 
 }  // namespace soak
