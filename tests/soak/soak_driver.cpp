@@ -84,6 +84,9 @@ struct Driver::Impl {
   twtest::TempFolder out;     // the exports
   std::unique_ptr<twtest::TempDatabase> first, second;
   std::vector<std::pair<std::string, std::string>> badFiles;  // what, path
+  // Second attachments that count the others: to the two databases, and to the damaged one
+  // that the engine opens (the viewer's load of it fails later, on its table's rows).
+  std::vector<std::unique_ptr<data::TZConnection>> monitors;
   os::Handle host = 0;
   Counts start;          // before the first cycle
   Counts afterFirst;     // after it: the clipboard then holds the cycle's copy
@@ -117,6 +120,10 @@ struct Driver::Impl {
     second = std::make_unique<twtest::TempDatabase>(3, "other.fdb");
     second->Exec({"create table OTHER (ID integer, NAME varchar(20))",
                   "insert into OTHER values (1, 'one')", "insert into OTHER values (2, 'two')"});
+    first->Disconnect();
+    second->Disconnect();
+    Monitor(first->Path());
+    Monitor(second->Path());
   }
 
   // The damaged files, made from a database of one table with data pages of its own.
@@ -142,17 +149,28 @@ struct Driver::Impl {
     const std::uint16_t other = ods & 0x8000 ? 0x800B : 11;
     const std::string otherOds{static_cast<char>(other & 0xFF), static_cast<char>(other >> 8)};
     const std::pair<std::string, std::string> files[] = {
+        // First, so that every run meets it: the engine opens it, the viewer's load fails later.
+        {"a data page of its table overwritten",
+         dataPage ? patched(dataPage * page, RandomBytes(page, 3)) : std::string()},
         {"zero bytes", ""},
         {"random bytes", RandomBytes(64 * 1024, 1)},
         {"truncated to half", bytes.substr(0, bytes.size() / 2)},
         {"header page overwritten", patched(0, RandomBytes(page, 2))},
-        {"a data page of its table overwritten",
-         dataPage ? patched(dataPage * page, RandomBytes(page, 3)) : std::string()},
         {"another on-disk structure version", patched(18, otherOds)},
     };
     int i = 0;
     for (const auto& [what, content] : files)
       badFiles.emplace_back(what, out.WriteFile("bad" + std::to_string(i++) + ".fdb", content));
+    Monitor(W(badFiles[0].second));
+  }
+
+  void Monitor(const String& path) {
+    auto m = std::make_unique<data::TZConnection>(nullptr);
+    m->SetDatabase(path);
+    m->SetUser(u"SYSDBA");
+    m->SetPassword(u"masterkey");
+    m->Connect();
+    monitors.push_back(std::move(m));
   }
 
   Counts Measure() {
@@ -161,8 +179,8 @@ struct Driver::Impl {
     c.objects = os::sim::Objects();
     c.forms = ui::Screen->FormCount();
     c.components = ui::Application->ComponentCount();
-    for (auto* db : {first.get(), second.get()}) {
-      data::TZConnection& monitor = db->Connection();
+    for (auto& m : monitors) {
+      data::TZConnection& monitor = *m;
       c.attachments += Count(monitor,
                              "select count(*) from mon$attachments where mon$system_flag = 0 and "
                              "mon$attachment_id <> current_connection");
