@@ -51,6 +51,14 @@ TEST(SimObjects, FollowWhatTheControlsHold) {
 
   picture.reset();  // its window, brush, bitmap and Tahoma go (the other window holds the bold font)
   EXPECT_EQ(os::sim::Objects(), Plus(start, 1, 1, 1, 0, 1)) << os::sim::Describe(os::sim::Objects());
+  {
+    os::sim::RecordingCanvas canvas(10, 10);  // a paint's canvas: a pen and a brush of its own
+    canvas.SetPenColor(1);
+    canvas.SetPenColor(2);
+    canvas.SetBrushColor(3);
+    EXPECT_EQ(os::sim::Objects().pens, start.pens + 1);
+    EXPECT_EQ(os::sim::Objects().brushes, start.brushes + 2);
+  }
   window.reset();
   os::sim::ClearClipboard();
   EXPECT_EQ(os::sim::Objects(), start) << os::sim::Describe(os::sim::Objects());

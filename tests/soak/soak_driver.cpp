@@ -258,6 +258,7 @@ struct Driver::Impl {
     os::sim::Click(f->btQuery->Handle());
     grid::TDBGridEh* grid = f->DBGrid;
     if (f->ZQuery1->RecordCount() != 200) Problem("the query did not show 200 rows");
+    os::sim::Paint(grid->Handle());  // as the screen asks for it
     const int name = ColumnOf(f, "NAME");
     const os::Rect title = grid->CellRect(name + 1, 0);
     os::sim::Click(grid->Handle(), os::Point{title.left + 4, title.top + 4});

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "os/sim/desktop_state.h"
+#include "os/sim/objects.h"
 
 namespace os {
 namespace {
@@ -51,6 +52,24 @@ RecordingCanvas::RecordingCanvas(int width, int height)
       height_(height > 0 ? height : 0),
       pixels_(static_cast<std::size_t>(width_) * height_, kUnpainted) {
   state_.clip = Rect{0, 0, width_, height_};
+}
+
+RecordingCanvas::~RecordingCanvas() {
+  if (penMade_) detail::Release(detail::Gdi::Pen);
+  if (brushMade_) detail::Release(detail::Gdi::Brush);
+}
+
+void RecordingCanvas::SetPenColor(Color color) {
+  if (!penMade_) detail::Hold(detail::Gdi::Pen);
+  penMade_ = true;
+  pen_ = color;
+}
+
+void RecordingCanvas::SetBrushColor(Color color) {
+  if (!brushMade_) detail::Hold(detail::Gdi::Brush);
+  brushMade_ = true;
+  brush_ = color;
+  brushClear_ = false;
 }
 
 Color RecordingCanvas::Pixel(int x, int y) const {

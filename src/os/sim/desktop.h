@@ -190,6 +190,10 @@ class RecordingCanvas : public Canvas {
  public:
   static constexpr Color kUnpainted = 0xFFFFFFFFu;
   RecordingCanvas(int width, int height);
+  // The pen and brush it made go with it (os::sim::Objects counts them meanwhile).
+  ~RecordingCanvas() override;
+  RecordingCanvas(const RecordingCanvas&) = delete;
+  RecordingCanvas& operator=(const RecordingCanvas&) = delete;
 
   const std::vector<DrawOp>& Ops() const { return ops_; }
   Color Pixel(int x, int y) const;  // kUnpainted where nothing was drawn or outside
@@ -198,8 +202,8 @@ class RecordingCanvas : public Canvas {
   // The texts drawn, in order.
   std::vector<String> Texts() const;
 
-  void SetPenColor(Color color) override { pen_ = color; }
-  void SetBrushColor(Color color) override { brush_ = color; brushClear_ = false; }
+  void SetPenColor(Color color) override;
+  void SetBrushColor(Color color) override;
   void SetBrushClear(bool clear) override { brushClear_ = clear; }
   void SetFont(const FontSpec& font) override { font_ = font; }
   void FillRect(const Rect& rect) override;
@@ -235,6 +239,8 @@ class RecordingCanvas : public Canvas {
   std::vector<DrawOp> ops_;
   Color pen_ = 0;
   Color brush_ = 0xFFFFFF;
+  bool penMade_ = false;    // a pen of its own, made for the first colour set
+  bool brushMade_ = false;
   bool brushClear_ = false;
   FontSpec font_;
   Point pos_;
