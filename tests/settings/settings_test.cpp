@@ -63,6 +63,7 @@ class SettingsTest : public ::testing::Test {
   }
   void TearDown() override {
     os::sim::SetModuleFolder(u"");
+    os::sim::SetAnsiCodePage(1252);
     settings::HostIniFileName.clear();
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -310,7 +311,10 @@ TEST_F(SettingsTest, FontNameAndLoginAreTakenAsWritten) {
       {"FontName=\"  Lucida Console  \"\nPassword='  x  '\n", "  Lucida Console  ", "someone",
        "  x  "},
       {"FontName=  Arial  \nUser= sysdba \n", "Arial", "sysdba", "secret"},
-      {"FontName=Caf\xC3\xA9\nPassword=\xE9t\xE9\n", "Caf\xC3\xA9", "someone", "\xC3\xA9t\xC3\xA9"},
+      // Without a byte-order mark the file is text in the ANSI code page (1252 here), as the
+      // plug-in reads it on Windows: UTF-8 bytes give "CafÃ©".
+      {"FontName=Caf\xC3\xA9\nPassword=\xE9t\xE9\n", "Caf\xC3\x83\xC2\xA9", "someone",
+       "\xC3\xA9t\xC3\xA9"},
   };
   for (const auto& c : cases) {
     WritePluginIni(std::string("[Tarnwick]\n") + c.lines);
@@ -318,6 +322,39 @@ TEST_F(SettingsTest, FontNameAndLoginAreTakenAsWritten) {
     EXPECT_EQ(Show(d.FontName), c.fontName) << c.lines;
     EXPECT_EQ(Show(d.User), c.user) << c.lines;
     EXPECT_EQ(Show(d.Password), c.password) << c.lines;
+  }
+}
+
+TEST_F(SettingsTest, TheFileReadsInItsEncodingAsOnWindows) {
+  // The font name "Café Ŝ" in each encoding a user's editor may save: with a byte-order mark
+  // the file reads as written; without one in the ANSI code page of the system, where UTF-8
+  // bytes read as the characters of their single bytes.
+  struct Case {
+    const char* what;
+    unsigned codePage;
+    std::string bytes;
+    const char* fontName;
+  };
+  auto utf16 = [](const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return out;
+  };
+  const Case cases[] = {
+      {"UTF-8 with BOM", 1252, "\xEF\xBB\xBF[Tarnwick]\r\nFontName=Caf\xC3\xA9 \xC5\x9C\r\n",
+       "Caf\xC3\xA9 \xC5\x9C"},
+      {"UTF-16LE with BOM", 1252, utf16(u"[Tarnwick]\r\nFontName=Caf\u00e9 \u015c\r\n"),
+       "Caf\xC3\xA9 \xC5\x9C"},
+      {"UTF-8 without BOM, 1252", 1252, "[Tarnwick]\r\nFontName=Caf\xC3\xA9\r\n", "Caf\xC3\x83\xC2\xA9"},
+      {"UTF-8 without BOM, 1251", 1251, "[Tarnwick]\r\nFontName=Caf\xC3\xA9\r\n", "Caf\xD0\x93\xC2\xA9"},
+      {"ANSI 1252", 1252, "[Tarnwick]\r\nFontName=Caf\xE9\r\n", "Caf\xC3\xA9"},
+      {"ANSI 1251", 1251, "[Tarnwick]\r\nFontName=\xD8\xF0\xE8\xF4\xF2\r\n",
+       "\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82"},  // "Шрифт"
+  };
+  for (const auto& c : cases) {
+    os::sim::SetAnsiCodePage(c.codePage);
+    WritePluginIni(c.bytes);
+    EXPECT_EQ(Show(Load().FontName), c.fontName) << c.what;
   }
 }
 

@@ -124,27 +124,42 @@ TEST_F(IniFileTest, ValuesReadTheWayWindowsReadsThem) {
 }
 
 TEST_F(IniFileTest, LineEndsAndEncodings) {
+  // A file with a byte-order mark reads in that encoding; one without reads in the ANSI code
+  // page, as Windows reads it, also when its bytes happen to be UTF-8.
+  const char* const cafe = "\xC3\xA9\xE2\x82\xAC";                                 // "é€"
+  const char* const cafeAsAnsi = "\xC3\x83\xC2\xA9\xC3\xA2\xE2\x80\x9A\xC2\xAC";  // "Ã©â‚¬"
   struct Case {
     const char* what;
     std::string bytes;
+    const char* expected;
   };
   const Case cases[] = {
-      {"CR LF", "[S]\r\nK=\xC3\xA9\xE2\x82\xAC\r\n"},
-      {"LF", "[S]\nK=\xC3\xA9\xE2\x82\xAC\n"},
-      {"CR", "[S]\rK=\xC3\xA9\xE2\x82\xAC\r"},
-      {"no final line end", "[S]\nK=\xC3\xA9\xE2\x82\xAC"},
-      {"UTF-8 with BOM", "\xEF\xBB\xBF[S]\nK=\xC3\xA9\xE2\x82\xAC\n"},
-      {"ANSI 1252", "[S]\nK=\xE9\x80\n"},
-      {"UTF-16LE with BOM", Utf16(u"[S]\r\nK=\u00e9\u20ac\r\n", false)},
-      {"UTF-16BE with BOM", Utf16(u"[S]\nK=\u00e9\u20ac", true)},
+      {"CR LF", "[S]\r\nK=\xE9\x80\r\n", cafe},
+      {"LF", "[S]\nK=\xE9\x80\n", cafe},
+      {"CR", "[S]\rK=\xE9\x80\r", cafe},
+      {"no final line end", "[S]\nK=\xE9\x80", cafe},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF[S]\nK=\xC3\xA9\xE2\x82\xAC\n", cafe},
+      {"UTF-8 with BOM, CR LF", "\xEF\xBB\xBF[S]\r\nK=\xC3\xA9\xE2\x82\xAC\r\n", cafe},
+      {"UTF-8 without BOM", "[S]\nK=\xC3\xA9\xE2\x82\xAC\n", cafeAsAnsi},
+      {"UTF-8 without BOM, CR LF", "[S]\r\nK=\xC3\xA9\xE2\x82\xAC\r\n", cafeAsAnsi},
+      {"ANSI 1252", "[S]\nK=\xE9\x80\n", cafe},
+      {"UTF-16LE with BOM", Utf16(u"[S]\r\nK=\u00e9\u20ac\r\n", false), cafe},
+      {"UTF-16BE with BOM", Utf16(u"[S]\nK=\u00e9\u20ac", true), cafe},
   };
   for (const auto& c : cases) {
     const TIniFile ini(Write(c.bytes));
-    EXPECT_EQ(Show(ini.ReadString(u"S", u"K", u"<def>")), "\xC3\xA9\xE2\x82\xAC") << c.what;
+    EXPECT_EQ(Show(ini.ReadString(u"S", u"K", u"<def>")), c.expected) << c.what;
   }
-  // Bytes that are not UTF-8 go through the ANSI code page of the system.
+  // Names are read the same way: a section written in UTF-8 without a mark is found only under
+  // its ANSI reading.
+  const TIniFile names(Write("[Caf\xC3\xA9]\nK=1\n"));
+  EXPECT_EQ(names.ReadInteger(u"Caf\u00e9", u"K", 0), 0);
+  EXPECT_EQ(names.ReadInteger(u"Caf\u00c3\u00a9", u"K", 0), 1);
+  // The ANSI code page is the system's.
   os::sim::SetAnsiCodePage(1251);
   EXPECT_EQ(Show(TIniFile(Write("[S]\nK=\xC0\n")).ReadString(u"S", u"K", u"")), "\xD0\x90");
+  EXPECT_EQ(Show(TIniFile(Write("[S]\nK=\xC3\xA9\n")).ReadString(u"S", u"K", u"")),
+            "\xD0\x93\xC2\xA9");  // "Г©"
 }
 
 TEST_F(IniFileTest, MissingFileGivesTheDefaultAndStaysMissing) {

@@ -249,6 +249,30 @@ void CheckProfile(const String& scratch) {
            String(u"d"));
   CHECK_EQ(os::GetPrivateProfileString(u"Tarnwick", u"FontSize", u"d ", u""), String(u"d"));
 
+  // The encodings: with a byte-order mark as marked, without one in the ANSI code page, also
+  // when the bytes are UTF-8 (the simulated platform's settings tests expect the same).
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"[Tarnwick]\r\nFontName=Caf\u00e9\r\n"))
+    utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  struct Encoded {
+    const char* what;
+    std::string bytes;
+    String expected;
+  };
+  const Encoded encodings[] = {
+      {"UTF-8 with BOM", "\xEF\xBB\xBF[Tarnwick]\r\nFontName=Caf\xC3\xA9\r\n", u"Caf\u00e9"},
+      {"UTF-16LE with BOM", utf16, u"Caf\u00e9"},
+      {"UTF-8 without BOM", "[Tarnwick]\r\nFontName=Caf\xC3\xA9\r\n", os::AnsiToString("Caf\xC3\xA9")},
+      {"ANSI", "[Tarnwick]\r\nFontName=Caf\xE9\r\n", os::AnsiToString("Caf\xE9")},
+  };
+  const String encoded = scratch + u"\\encoded.ini";
+  for (const Encoded& e : encodings) {
+    CHECK(WriteFileBytes(encoded, e.bytes));
+    twcheck::Equal(__LINE__, e.what, os::GetPrivateProfileString(u"Tarnwick", u"FontName", u"", encoded),
+                   e.expected);
+  }
+  if (os::AnsiCodePage() == 1252) CHECK_EQ(encodings[2].expected, String(u"Caf\u00c3\u00a9"));
+
   const String binary = scratch + u"\\binary.ini";
   std::string noise;
   for (int i = 0; i < 70000; ++i) noise.push_back(static_cast<char>((i * 7919) % 256));

@@ -156,10 +156,10 @@ std::optional<String> FindValue(std::basic_string_view<Char> text, Decode decode
   return std::nullopt;
 }
 
-// Windows reads a profile with a byte-order mark in that encoding. Without one, each name and
-// value is taken as UTF-8 when its bytes are well-formed UTF-8 (files written by today's
-// editors), else through the ANSI code page, which is what Windows assumes. Deciding for each
-// one keeps a stray byte from changing how the rest of the file reads.
+// Windows reads a profile with a byte-order mark (UTF-16 either way round, or UTF-8) in that
+// encoding. Without one, the bytes are text in the ANSI code page, whatever they look like: a
+// file saved as UTF-8 without a mark reads "CafÃ©" where the editor showed "Café", on Windows
+// and here alike.
 std::optional<String> FindValueInFile(std::string_view bytes, std::u16string_view section,
                                       std::u16string_view key) {
   const bool le = bytes.starts_with("\xFF\xFE"), be = bytes.starts_with("\xFE\xFF");
@@ -168,9 +168,12 @@ std::optional<String> FindValueInFile(std::string_view bytes, std::u16string_vie
     return FindValue(
         std::u16string_view(text), [](std::u16string_view s) { return String(s); }, section, key);
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    return FindValue(
+        bytes.substr(3), [](std::string_view s) { return Utf8ToString(s); }, section, key);
+  }
   return FindValue(
-      bytes, [](std::string_view s) { return BytesToString(s); }, section, key);
+      bytes, [](std::string_view s) { return AnsiToString(s); }, section, key);
 }
 
 }  // namespace
