@@ -21,6 +21,7 @@
 #include "data/textorder.h"
 #include "grid/dbgrideh.h"
 #include "grid/filtersyntax.h"
+#include "grid/language.h"
 #include "os/os.h"
 
 namespace grid {
@@ -252,9 +253,9 @@ void TCustomDBGridEh::GetFilterListItems(int colIndex, ui::TStrings& items) {
   }
   if (processed) return;
   if (stFilter_.Location() == stflUnderTitleFilterEh) {
-    items.AddObject(u"(All)", fleAllEh);
-    items.AddObject(u"(Blanks)", fleBlanksEh);
-    items.AddObject(u"(Not blanks)", fleNotBlanksEh);
+    items.AddObject(EhLibText(TEhLibText::FilterListAll), fleAllEh);
+    items.AddObject(EhLibText(TEhLibText::FilterListBlanks), fleBlanksEh);
+    items.AddObject(EhLibText(TEhLibText::FilterListNotBlanks), fleNotBlanksEh);
   }
   AddFilterListValues(column, items);
 }

@@ -29,6 +29,7 @@
 #include "grid/filtersyntax.h"
 
 #include "data/filterexpr.h"
+#include "grid/language.h"
 #include "ui/sysutils.h"
 
 namespace grid {
@@ -80,7 +81,7 @@ class CellParser {
       } else if (At(u",")) {
         i_ += 1;
       } else {
-        Fail(u"AND, OR, ',' or the end is expected at \"" + String(s_.substr(i_)) + u"\"");
+        Fail(EhLibFormat(TEhLibText::FilterEndExpected, {String(s_.substr(i_))}));
       }
     }
     return filter;
@@ -93,7 +94,7 @@ class CellParser {
   };
 
   [[noreturn]] void Fail(const String& what) const {
-    throw ui::EConvertError(u"Invalid filter for the field " + column_.Name + u": " + what);
+    throw ui::EConvertError(EhLibFormat(TEhLibText::FilterInvalid, {column_.Name, what}));
   }
 
   void SkipBlanks() {
@@ -110,13 +111,13 @@ class CellParser {
 
   TFilterCondition ParseCondition() {
     SkipBlanks();
-    if (i_ >= s_.size()) Fail(u"a condition is expected at the end");
+    if (i_ >= s_.size()) Fail(EhLibText(TEhLibText::FilterConditionAtEnd));
     if (AtWord(u"IS")) {
       i_ += 2;
       SkipBlanks();
       bool negate = false;
       if (AtWord(u"NOT")) negate = true, i_ += 3, SkipBlanks();
-      if (!AtWord(u"NULL")) Fail(u"NULL is expected after IS");
+      if (!AtWord(u"NULL")) Fail(EhLibText(TEhLibText::FilterNullAfterIs));
       i_ += 4;
       return {negate ? TFilterOperator::foIsNotNull : TFilterOperator::foIsNull, {}};
     }
@@ -132,7 +133,7 @@ class CellParser {
         i_ += 4;
         return {TFilterOperator::foIsNotNull, {}};
       }
-      if (!AtWord(u"LIKE") && !AtList()) Fail(u"NULL, LIKE or IN is expected after NOT");
+      if (!AtWord(u"LIKE") && !AtList()) Fail(EhLibText(TEhLibText::FilterAfterNot));
       negate = true;
     }
     if (AtList()) return ParseList(negate);
@@ -159,7 +160,7 @@ class CellParser {
       }
     }
     const Value v = ParseValue(false);
-    if (v.text.empty() && !v.quoted) Fail(u"a value is expected");
+    if (v.text.empty() && !v.quoted) Fail(EhLibText(TEhLibText::FilterValueExpected));
     return Default(v.text, v.quoted);
   }
 
@@ -173,14 +174,14 @@ class CellParser {
 
   TFilterCondition Operator(TFilterOperator op, const String& token) {
     const Value v = ParseValue(false);
-    if (v.text.empty() && !v.quoted) Fail(u"a value is expected after " + token);
+    if (v.text.empty() && !v.quoted) Fail(EhLibFormat(TEhLibText::FilterValueAfter, {token}));
     if (!v.quoted && AtNullWord(v.text)) {
       if (op == TFilterOperator::foEqual) return {TFilterOperator::foIsNull, {}};
       if (op == TFilterOperator::foNotEqual) return {TFilterOperator::foIsNotNull, {}};
     }
     if (op == TFilterOperator::foLike || op == TFilterOperator::foNotLike) {
       if (column_.Kind != TValueKind::vkText)
-        Fail(token + u" compares text; " + column_.Name + u" holds no text");
+        Fail(EhLibFormat(TEhLibText::FilterTextOnly, {token, column_.Name}));
       TFieldValue pattern;
       pattern.Text = v.text;
       return {op, {pattern}};
@@ -197,7 +198,7 @@ class CellParser {
     TFilterCondition c{negate ? TFilterOperator::foNotIn : TFilterOperator::foIn, {}};
     for (;;) {
       const Value v = ParseValue(true);
-      if (v.text.empty() && !v.quoted) Fail(u"a value is expected in the list");
+      if (v.text.empty() && !v.quoted) Fail(EhLibText(TEhLibText::FilterValueInList));
       c.Operands.push_back(Convert(v.text));
       SkipBlanks();
       if (At(u",")) {
@@ -208,7 +209,7 @@ class CellParser {
         ++i_;
         break;
       }
-      Fail(u"',' or ')' is expected in the list");
+      Fail(EhLibText(TEhLibText::FilterListSeparator));
     }
     return c;
   }
@@ -220,7 +221,7 @@ class CellParser {
       v.quoted = true;
       ++i_;
       for (;;) {
-        if (i_ >= s_.size()) Fail(u"a quoted value has no closing quote");
+        if (i_ >= s_.size()) Fail(EhLibText(TEhLibText::FilterOpenQuote));
         if (s_[i_] == u'\'') {
           if (i_ + 1 < s_.size() && s_[i_ + 1] == u'\'') {
             v.text += u'\'';

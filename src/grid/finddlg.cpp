@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/language.h"
 #include "os/os.h"
 #include "ui/stdctrls.h"
 
@@ -61,7 +62,7 @@ class TDBGridEhFindForm final : public TDBGridEhFindDlg {
 TDBGridEhFindForm::TDBGridEhFindForm(TComponent* Owner) : TDBGridEhFindDlg(Owner) {
   BeginLayout();
   SetName(u"DBGridEhFindDlg");
-  SetCaption(u"Find");
+  SetCaption(EhLibText(TEhLibText::FindCaption));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(440);
@@ -71,7 +72,7 @@ TDBGridEhFindForm::TDBGridEhFindForm(TComponent* Owner) : TDBGridEhFindDlg(Owner
   Font().SetHeight(-14);
 
   lbText = NewControl<TLabel>(this, u"lbText", this);
-  lbText->SetCaption(u"&Text to find:");
+  lbText->SetCaption(EhLibText(TEhLibText::FindTextLabel));
   lbText->SetLeft(12);
   lbText->SetTop(16);
 
@@ -82,7 +83,7 @@ TDBGridEhFindForm::TDBGridEhFindForm(TComponent* Owner) : TDBGridEhFindDlg(Owner
   lbText->SetFocusControl(edText);
 
   lbColumn = NewControl<TLabel>(this, u"lbColumn", this);
-  lbColumn->SetCaption(u"Look &in:");
+  lbColumn->SetCaption(EhLibText(TEhLibText::FindColumnLabel));
   lbColumn->SetLeft(12);
   lbColumn->SetTop(52);
 
@@ -95,41 +96,41 @@ TDBGridEhFindForm::TDBGridEhFindForm(TComponent* Owner) : TDBGridEhFindDlg(Owner
 
   // The options: radio buttons in a frame each, the first being the usual choice, and a check
   // box for case.
-  auto group = [this](const char16_t* name, const char16_t* caption, int left, int width) {
+  auto group = [this](const char16_t* name, TEhLibText caption, int left, int width) {
     auto* box = NewControl<TGroupBox>(this, name, this);
-    box->SetCaption(caption);
+    box->SetCaption(EhLibText(caption));
     box->SetBounds(left, 86, width, 100);
     return box;
   };
-  auto radio = [this](TGroupBox* box, const char16_t* name, const char16_t* caption, int top,
+  auto radio = [this](TGroupBox* box, const char16_t* name, TEhLibText caption, int top,
                       int tabOrder) {
     auto* button = NewControl<TRadioButton>(this, name, box);
-    button->SetCaption(caption);
+    button->SetCaption(EhLibText(caption));
     button->SetBounds(12, top, box->Width() - 24, 21);
     button->SetTabOrder(tabOrder);
     return button;
   };
-  gbMatch = group(u"gbMatch", u"Match", 12, 200);
+  gbMatch = group(u"gbMatch", TEhLibText::FindMatchGroup, 12, 200);
   gbMatch->SetTabOrder(2);
-  rbAnyPart = radio(gbMatch, u"rbAnyPart", u"&Any part of the field", 22, 0);
-  rbWholeField = radio(gbMatch, u"rbWholeField", u"&Whole field", 46, 1);
+  rbAnyPart = radio(gbMatch, u"rbAnyPart", TEhLibText::FindAnyPart, 22, 0);
+  rbWholeField = radio(gbMatch, u"rbWholeField", TEhLibText::FindWholeField, 46, 1);
   rbAnyPart->SetChecked(true);
 
-  gbDirection = group(u"gbDirection", u"Direction", 224, 204);
+  gbDirection = group(u"gbDirection", TEhLibText::FindDirectionGroup, 224, 204);
   gbDirection->SetTabOrder(3);
-  rbAll = radio(gbDirection, u"rbAll", u"A&ll", 22, 0);
-  rbDown = radio(gbDirection, u"rbDown", u"&Down", 46, 1);
-  rbUp = radio(gbDirection, u"rbUp", u"&Up", 70, 2);
+  rbAll = radio(gbDirection, u"rbAll", TEhLibText::FindDirectionAll, 22, 0);
+  rbDown = radio(gbDirection, u"rbDown", TEhLibText::FindDirectionDown, 46, 1);
+  rbUp = radio(gbDirection, u"rbUp", TEhLibText::FindDirectionUp, 70, 2);
   rbAll->SetChecked(true);
 
   cbMatchCase = NewControl<TCheckBox>(this, u"cbMatchCase", this);
-  cbMatchCase->SetCaption(u"Match &case");
-  cbMatchCase->SetBounds(24, 196, 188, 21);
+  cbMatchCase->SetCaption(EhLibText(TEhLibText::FindMatchCase));
+  cbMatchCase->SetBounds(24, 196, 404, 21);
   cbMatchCase->SetTabOrder(4);
 
   btFindNext = NewControl<TButton>(this, u"btFindNext", this);
   btFindNext->SetBounds(334, 10, 94, 31);
-  btFindNext->SetCaption(u"&Find Next");
+  btFindNext->SetCaption(EhLibText(TEhLibText::FindNextButton));
   btFindNext->SetDefault(true);
   btFindNext->SetEnabled(false);
   btFindNext->SetTabOrder(5);
@@ -137,7 +138,7 @@ TDBGridEhFindForm::TDBGridEhFindForm(TComponent* Owner) : TDBGridEhFindDlg(Owner
 
   btCancel = NewControl<TButton>(this, u"btCancel", this);
   btCancel->SetBounds(334, 48, 94, 31);
-  btCancel->SetCaption(u"Cancel");
+  btCancel->SetCaption(EhLibText(TEhLibText::FindCancelButton));
   btCancel->SetCancel(true);
   btCancel->SetModalResult(mrCancel);
   btCancel->SetTabOrder(6);
@@ -152,7 +153,7 @@ void TDBGridEhFindForm::Execute(TCustomDBGridEh* AGrid, const String& Text,
   gridAlive_ = AGrid ? AGrid->Lifeline() : std::weak_ptr<bool>();
   columnOfItem_.clear();
   cbColumn->Items()->Clear();
-  cbColumn->Items()->Add(u"All columns");
+  cbColumn->Items()->Add(EhLibText(TEhLibText::FindAllColumns));
   int preset = 0;
   if (AGrid) {
     const TDBGridColumnsEh& columns = AGrid->Columns();
@@ -202,7 +203,7 @@ bool TDBGridEhFindForm::FindNext() {
     grid_->GotoCell(cell.ColumnIndex, cell.RecNo);
     return true;
   }
-  os::MessageBox(HandleAllocated() ? Handle() : 0, u"Cannot find \"" + params.Text + u"\".",
+  os::MessageBox(HandleAllocated() ? Handle() : 0, EhLibFormat(TEhLibText::FindNotFound, {params.Text}),
                  Caption(), os::mbOk | os::mbIconInformation);
   return false;
 }

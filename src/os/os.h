@@ -160,6 +160,14 @@ std::uint32_t ColorToRGB(std::uint32_t color);
 int MulDiv(int number, int numerator, int denominator);  // rounded, halves away from zero
 std::uint64_t TickCount();                               // milliseconds, monotonic
 
+// --- The user's language ------------------------------------------------------------------
+// The language of the user's interface as a Windows language identifier: the primary language
+// in the low 10 bits (0x05 Czech, 0x07 German, 0x09 English, 0x19 Russian), the sublanguage
+// above them (0x0407 German in Germany, 0x0807 in Switzerland). Windows: the user's default UI
+// language; os/sim: 0x0409 (English, United States) unless a test sets another.
+std::uint16_t UserDefaultUILanguage();
+constexpr unsigned PrimaryLanguage(std::uint16_t langId) { return langId & 0x3FFu; }
+
 // --- Clipboard -------------------------------------------------------------------------------
 // Standard formats (CF_TEXT: 8-bit text in the ANSI code page; CF_UNICODETEXT: UTF-16), both
 // ending in a zero character. Other formats are registered by name.

@@ -69,6 +69,31 @@ String BytesToString(std::string_view bytes) {
   return IsWellFormedUtf8(bytes) ? Utf8ToString(bytes) : AnsiToString(bytes);
 }
 
+char16_t LetterUpper(char16_t c) {
+  auto pairs = [c](char16_t first, char16_t last, bool upperEven) {
+    return c >= first && c <= last && ((c % 2 == 0) != upperEven);
+  };
+  if (c < 0x80) return AsciiUpper(c);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);  // à .. þ
+  if (c == 0xFF) return 0x178;                                           // ÿ
+  if (c == 0x131) return u'I';                                           // dotless i
+  if (c == 0x17F) return u'S';                                           // long s
+  // Latin Extended-A: capital and small side by side; the capital first, on an even code from
+  // 0x100 to 0x137 and from 0x14A to 0x177, on an odd one from 0x139 to 0x148 and 0x179 on.
+  if (pairs(0x100, 0x12F, true) || pairs(0x132, 0x137, true) || pairs(0x139, 0x148, false) ||
+      pairs(0x14A, 0x177, true) || pairs(0x179, 0x17E, false))
+    return char16_t(c - 1);
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  if (c >= 0x3B1 && c <= 0x3CB) return char16_t(c - 0x20);
+  if (c >= 0x430 && c <= 0x44F) return char16_t(c - 0x20);  // а .. я
+  if (c >= 0x450 && c <= 0x45F) return char16_t(c - 0x50);  // ѐ .. џ
+  if (pairs(0x460, 0x481, true) || pairs(0x48A, 0x4BF, true) || pairs(0x4C1, 0x4CE, false) ||
+      pairs(0x4D0, 0x52F, true))
+    return char16_t(c - 1);
+  if (c == 0x4CF) return 0x4C0;
+  return c;
+}
+
 String AsciiLower(String text) {
   for (auto& c : text) c = AsciiLower(c);
   return text;

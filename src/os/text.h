@@ -106,6 +106,12 @@ constexpr bool IsAsciiAlnum(char16_t c) { return IsAsciiDigit(c) || IsAsciiLette
 constexpr char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 constexpr char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
+// The capital of a letter of the Latin, Greek or Cyrillic alphabets (the letters of the
+// languages the interface speaks, and their neighbours); any other character as it is. Access
+// letters are matched with it, as Windows matches them without regard to case: Alt+ч reaches
+// "&Что искать:".
+char16_t LetterUpper(char16_t c);
+
 // ASCII-only case folding, for names (sections, keys, extensions) that the system compares
 // without regard to case.
 String AsciiLower(String text);

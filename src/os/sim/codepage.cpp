@@ -1,10 +1,13 @@
-// The simulated ANSI code page: 1252 unless a test chooses another (sim::SetAnsiCodePage).
+// The simulated locale. The ANSI code page: 1252 unless a test chooses another
+// (sim::SetAnsiCodePage); the user's interface language: English (United States) unless a test
+// chooses another (sim::SetUserDefaultUILanguage).
 // Conversions go through glibc's iconv with the Windows code page of that number, so they
 // give what Windows gives for the same bytes; a byte that the code page leaves undefined
 // becomes U+FFFD, a character that it cannot hold becomes "?".
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "os/sim/sim.h"
@@ -14,6 +17,7 @@ namespace os {
 namespace {
 
 unsigned g_codePage = 1252;
+std::uint16_t g_uiLanguage = 0x0409;
 
 std::string CodeSetName(unsigned cp) {
   return cp == 65001 ? std::string("UTF-8") : "CP" + std::to_string(cp);
@@ -22,6 +26,8 @@ std::string CodeSetName(unsigned cp) {
 }  // namespace
 
 unsigned AnsiCodePage() { return g_codePage; }
+
+std::uint16_t UserDefaultUILanguage() { return g_uiLanguage; }
 
 String AnsiToString(std::string_view ansi) {
   if (g_codePage == 65001) return Utf8ToString(ansi);
@@ -76,6 +82,7 @@ String SystemUtf8ToString(std::string_view utf8) { return Utf8ToString(utf8); }
 
 namespace sim {
 void SetAnsiCodePage(unsigned codePage) { g_codePage = codePage; }
+void SetUserDefaultUILanguage(std::uint16_t langId) { g_uiLanguage = langId; }
 }  // namespace sim
 
 }  // namespace os

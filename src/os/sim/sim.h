@@ -21,6 +21,8 @@ namespace os::sim {
 
 // The ANSI code page that AnsiToString and StringToAnsi use (1252 at start).
 void SetAnsiCodePage(unsigned codePage);
+// The language that UserDefaultUILanguage reports (0x0409, English (United States), at start).
+void SetUserDefaultUILanguage(std::uint16_t langId);
 
 // The folder that ModuleFolder reports (a separator is added when missing); an empty folder
 // goes back to the default, the folder of the file that holds this code.

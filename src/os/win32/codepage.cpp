@@ -9,6 +9,8 @@ namespace os {
 
 unsigned AnsiCodePage() { return ::GetACP(); }
 
+std::uint16_t UserDefaultUILanguage() { return ::GetUserDefaultUILanguage(); }
+
 // The Windows functions take int lengths; text longer than that is converted in chunks. A
 // chunk never ends inside a character: for the double-byte code pages the cut goes back to a
 // lead-byte boundary, for UTF-16 it never splits a surrogate pair.
