@@ -17,7 +17,8 @@ namespace lister {
 // Every journey: its name, the function of lister/journeys/<group>.cpp that makes its steps
 // (std::vector<Step> F(const Options&)), and whether the viewer closes the Lister itself at its
 // end (with the Esc key it posts). A new journey is a new file and a line here. "login" needs a
-// server that refuses the login of the settings, and --login.
+// server that refuses the login of the settings, and --login; "languages" a German or Russian
+// locale, and TW_LANGUAGE.
 #define TW_JOURNEYS(X)            \
   X(browse, Browse, false)        \
   X(query, Query, false)          \
@@ -33,6 +34,7 @@ namespace lister {
   X(placement, Placement, false)  \
   X(fonts, Fonts, false)          \
   X(destroy, Destroy, false)      \
+  X(languages, Languages, false)  \
   X(login, Login, false)
 
 #define TW_DECLARE_JOURNEY(name, steps, closesByEscape) std::vector<Step> steps(const Options&);

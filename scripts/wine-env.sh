@@ -1,9 +1,9 @@
 # Sourced by scripts/wine-tests.sh and scripts/lister.sh: the Wine packages, a display, the Wine
 # prefix and the Winelib build.
 #
-#   tw_wine_packages [32]     installs Wine, Xvfb and Wine's fonts; with "32" also the 32-bit Wine,
-#                             when this machine can run 32-bit programs (sets tw_wine32_ok, 1 or 0,
-#                             and tw_wine32_why, why not)
+#   tw_wine_packages [32]     installs Wine, Xvfb, Wine's fonts and the locales' sources; with "32"
+#                             also the 32-bit Wine, when this machine can run 32-bit programs
+#                             (sets tw_wine32_ok, 1 or 0, and tw_wine32_why, why not)
 #   tw_wine_display [own]     a display: a virtual one of our own (Xvfb), unless "own" is not
 #                             asked and $DISPLAY is set, in which case the user's display is used
 #   tw_wine_prefix PREFIX     exports WINEPREFIX and makes the prefix once (later runs reuse it);
@@ -62,7 +62,8 @@ tw_probe_wine32() {
 }
 
 tw_wine_packages() {
-  local packages=(wine wine64 wine64-tools xvfb fonts-wine)
+  # locales: the sources of the locales that the "languages" journey runs under.
+  local packages=(wine wine64 wine64-tools xvfb fonts-wine locales)
   if [[ ${1:-} == 32 ]]; then
     tw_probe_wine32
     if ((tw_wine32_ok)); then

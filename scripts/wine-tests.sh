@@ -15,6 +15,8 @@
 #    openpyxl (lister-export-xlsx);
 #  - lister-longpath: the browse session on a copy of the sample database under a Unix name of
 #    300 characters;
+#  - lister-languages-de / lister-languages-ru: the "languages" session under a German and a
+#    Russian locale: the grid's texts in that language (pictures: build-wine/lister-languages-*);
 #  - lister-login: test_winjourney (a native GoogleTest program, tests/winjourney) starts the
 #    test Firebird server, which refuses the viewer's login, and runs tarnwick-lister's "login"
 #    journey against it: the login dialog comes up, is answered with a password, Cancel, Esc
@@ -132,8 +134,35 @@ long_sample() {
   cp "$state/sample.fdb" "$name"
   echo "$name"
 }
+# The "languages" journey under a German and a Russian locale. Wine takes the user's interface
+# language from the locale (LC_ALL here), and glibc knows a locale only once it is generated:
+# both are generated from Debian's locale sources (package locales) into build-wine/locales,
+# where LOCPATH points glibc, so the system's own locales stay as they are.
+languages_journey() {
+  local locales=$state/locales spec locale abbr short
+  for spec in de_DE:DEU ru_RU:RUS; do
+    locale=${spec%%:*}
+    abbr=${spec##*:}
+    short=${locale%%_*}
+    if [[ ! -f $locales/$locale.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES ]]; then
+      mkdir -p "$locales"
+      localedef -i "$locale" -f UTF-8 "$locales/$locale.UTF-8" >"$state/localedef-$short.log" 2>&1 || true
+    fi
+    if [[ ! -f $locales/$locale.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES ]]; then
+      echo "== lister-languages-$short: the locale $locale.UTF-8 cannot be generated:"
+      sed 's/^/   /' "$state/localedef-$short.log"
+      failures+=("lister-languages-$short (no locale)")
+      continue
+    fi
+    run "lister-languages-$short" env LOCPATH="$locales" LC_ALL="$locale.UTF-8" TW_LANGUAGE="$abbr" \
+      build-winelib/tarnwick-lister.exe --journey languages \
+      --screenshot "$state/lister-languages-$short.png" "$state/sample.fdb"
+  done
+}
 for journey in $journeys; do
-  if [[ $journey == longpath ]]; then
+  if [[ $journey == languages ]]; then
+    languages_journey
+  elif [[ $journey == longpath ]]; then
     run lister-longpath build-winelib/tarnwick-lister.exe --journey browse \
       --screenshot "$state/lister-longpath.png" "$(long_sample)"
   else
