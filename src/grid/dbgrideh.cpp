@@ -26,6 +26,7 @@
 #include "data/localview.h"
 #include "grid/dbgridehcells.h"
 #include "grid/filtersyntax.h"
+#include "grid/language.h"
 #include "os/os.h"
 #include "ui/forms.h"
 
@@ -673,12 +674,27 @@ void TCustomDBGridEh::DefaultApplySorting() { DBGridEhCenter().DefaultApplySorti
 
 void TCustomDBGridEh::SearchTextModified() { Invalidate(); }
 
+// The search panel's line: its label, the editor, and the keys that act on the search.
+TCustomDBGridEh::SearchPanelLayout TCustomDBGridEh::SearchPanelPlaces() const {
+  SearchPanelLayout l;
+  const os::FontSpec font = Font().Spec();
+  const int lineH = os::TextHeight(font);
+  l.label = EhLibText(TEhLibText::SearchPanelLabel);
+  l.keys = EhLibText(TEhLibText::SearchPanelKeys);
+  l.labelLeft = 6;
+  const int editorLeft = l.labelLeft + os::TextWidth(font, l.label) + 6;
+  l.editor = TRect{editorLeft, 3, editorLeft + std::max(40, std::min(240, ClientWidth() - editorLeft - 4)),
+                   3 + lineH + 8};
+  l.keysLeft = l.editor.right + 10;
+  return l;
+}
+
 void TCustomDBGridEh::PositionSearchEditor() {
   TDBGridSearchPanelTextEditEh* editor = searchPanelControl_.FindEditor();
   if (!editor) return;
   if (searchPanel_.Visible()) {
-    const int lineH = os::TextHeight(Font().Spec());
-    editor->SetBounds(4, 3, std::max(40, std::min(240, ClientWidth() - 8)), lineH + 8);
+    const TRect r = SearchPanelPlaces().editor;
+    editor->SetBounds(r.left, r.top, r.Width(), r.Height());
   }
   editor->SetVisible(searchPanel_.Visible());
 }
@@ -736,23 +752,5 @@ void TCustomDBGridEh::ExecuteFindDialog(const String& Text, const String& Column
   if (ExecuteDBGridEhFindDialogProc)
     ExecuteDBGridEhFindDialogProc(this, Text, ColumnFieldName, fields, Modal);
 }
-
-// --- Language resources -----------------------------------------------------------------------
-
-// The grid's own texts are compiled in, in English (the default), Czech, German and Russian.
-void TLanguageResourceManagerEh::LoadListOfAvailableLanguages(const String& resourceName) {
-  available_.clear();
-  if (resourceName == u"TEhLibLanguageConsts") available_ = {u"ENU", u"CSY", u"DEU", u"RUS"};
-}
-
-// The platform layer does not report the user's language yet, so the choice is English, the
-// texts every build holds.
-String TLanguageResourceManagerEh::AutoselectLanguage() const { return u"ENU"; }
-
-TLanguageResourceManagerEh& LanguageResourceManagerEh() {
-  static TLanguageResourceManagerEh manager;
-  return manager;
-}
-
 
 }  // namespace grid

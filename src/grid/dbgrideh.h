@@ -605,6 +605,14 @@ class TCustomDBGridEh : public ui::TCustomControl {
   void AddFilterListValues(TColumnEh& column, ui::TStrings& items) const;
   void TitleClick(TColumnEh& column, ui::TShiftState shift);
   void SortMarkingChanged();
+  // The search panel's line: the label left of the editor, the editor, and after it the keys
+  // that act on the search (in the language manager's language).
+  struct SearchPanelLayout {
+    String label, keys;
+    int labelLeft = 0, keysLeft = 0;
+    TRect editor;
+  };
+  SearchPanelLayout SearchPanelPlaces() const;
   void PositionSearchEditor();
   // Filter row editing (filterrow.cpp).
   int FilterCellAt(int x, int y, bool* onButton = nullptr) const;

@@ -9,6 +9,7 @@
 #include "data/localview.h"
 #include "grid/dbgridehcells.h"
 #include "grid/filtersyntax.h"
+#include "grid/language.h"
 #include "os/os.h"
 #include "ui/forms.h"
 
@@ -358,8 +359,7 @@ void TCustomDBGridEh::TitleClick(TColumnEh& column, ui::TShiftState shift) {
   if (!f) return;
   const data::TValueKind kind = data::ColumnInfoOf(f->Desc()).Kind;
   if (kind == data::TValueKind::vkOther)
-    throw ui::Exception(u"The column \"" + column.title_.caption_ +
-                        u"\" cannot be sorted: its values cannot be compared");
+    throw ui::Exception(EhLibFormat(TEhLibText::SortNotComparable, {column.title_.caption_}));
   const TSortMarkerEh first = kind == data::TValueKind::vkText ? smUpEh : smDownEh;
   const TSortMarkerEh other = first == smUpEh ? smDownEh : smUpEh;
   const TSortMarkerEh now = column.title_.SortMarker();

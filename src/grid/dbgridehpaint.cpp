@@ -65,6 +65,23 @@ void TCustomDBGridEh::Paint() {
     }
   }
 
+  // The search panel's line: its label and, after the editor, the keys in grey.
+  if (m.searchH > 0) {
+    const SearchPanelLayout l = SearchPanelPlaces();
+    c.Brush.Style = ui::bsSolid;
+    c.Brush.Color = ui::clBtnFace;
+    c.FillRect(TRect{0, 0, client.right, m.searchH});
+    c.Font.Assign(Font());
+    c.Brush.Style = ui::bsClear;
+    const int y = (m.searchH - c.TextHeight(u"0")) / 2;
+    c.TextOut(l.labelLeft, y, l.label);
+    if (l.keysLeft < client.right) {
+      c.Font.SetColor(ui::clGrayText);
+      c.TextOut(l.keysLeft, y, l.keys);
+    }
+    c.Brush.Style = ui::bsSolid;
+  }
+
   // Titles (with the in-title filter cells) and the filter row under them.
   if (options_.Contains(dgTitles)) {
     const int y = m.titleTop + m.titleH;

@@ -2,7 +2,7 @@
 // ("&") have letters that differ within their dialog in each language.
 #include "grid/language.h"
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 
 #include "grid/dbgrideh.h"
@@ -132,6 +132,29 @@ String EhLibTextIn(const String& language, TEhLibText id) {
   for (std::size_t k = 0; k < std::size(kLanguages); ++k)
     if (language == kLanguages[k].abbr) return Column(kTexts[row], k);
   return kTexts[row].enu;
+}
+
+// --- The language manager ------------------------------------------------------------------
+
+// The grid's own texts are compiled in, in English (the default), Czech, German and Russian:
+// the table above holds them.
+void TLanguageResourceManagerEh::LoadListOfAvailableLanguages(const String& resourceName) {
+  available_.clear();
+  if (resourceName == u"TEhLibLanguageConsts") available_ = EhLibLanguages();
+}
+
+// The language of the user's interface, any country of it, when its texts are available;
+// English otherwise.
+String TLanguageResourceManagerEh::AutoselectLanguage() const {
+  const String language = EhLibLanguageOf(os::UserDefaultUILanguage());
+  if (!language.empty() && std::find(available_.begin(), available_.end(), language) != available_.end())
+    return language;
+  return u"ENU";
+}
+
+TLanguageResourceManagerEh& LanguageResourceManagerEh() {
+  static TLanguageResourceManagerEh manager;
+  return manager;
 }
 
 String EhLibText(TEhLibText id) {

@@ -23,8 +23,6 @@ std::unordered_map<os::Handle, TWinControl*>& Windows() {
   return *windows;
 }
 
-using os::AsciiUpper;
-
 }  // namespace
 
 os::Cursor ToOsCursor(TCursor cursor) {
@@ -81,9 +79,10 @@ int AccelIndex(const String& caption) {
   return -1;
 }
 
+// Without regard to case in any of the interface's alphabets: Alt+ч reaches "&Что искать:".
 bool IsAccel(char16_t ch, const String& caption) {
   const char16_t accel = AccelChar(caption);
-  return accel != 0 && AsciiUpper(accel) == AsciiUpper(ch);
+  return accel != 0 && os::LetterUpper(accel) == os::LetterUpper(ch);
 }
 
 void TMargins::SetBounds(int left, int top, int right, int bottom) {

@@ -23,6 +23,7 @@ struct LanguageCase {
   // column list's first item.
   std::vector<std::string> find;
   const char* notFound;  // the box when "zz" is nowhere
+  char16_t columnLetter;  // the column label's access letter as that keyboard types it
   const char* searchLabel;
   const char* notSortable;  // the box's text when the PIC column is clicked
   const char* badFilter;    // the status line after "is 5" in ID's filter cell
@@ -33,7 +34,7 @@ const LanguageCase kCases[] = {
      {"(All)", "(Blanks)", "(Not blanks)"},
      {"Find", "&Text to find:", "Look &in:", "Match", "&Any part of the field", "&Whole field",
       "Direction", "A&ll", "&Down", "&Up", "Match &case", "&Find Next", "Cancel", "All columns"},
-     "Cannot find \"zz\".",
+     "Cannot find \"zz\".", u'i',
      "Search:",
      "Exception\rThe column \"PIC\" cannot be sorted: its values cannot be compared",
      "EConvertError: Invalid filter for the field ID: NULL is expected after IS"},
@@ -42,7 +43,7 @@ const LanguageCase kCases[] = {
      {"Najít", "&Hledaný text:", "&Kde hledat:", "Shoda", "&Libovolná část pole", "&Celé pole",
       "Směr", "&Vše", "&Dolů", "&Nahoru", "&Rozlišovat velká a malá písmena", "Na&jít další",
       "Storno", "Všechny sloupce"},
-     "Text „zz“ nebyl nalezen.",
+     "Text „zz“ nebyl nalezen.", u'k',
      "Hledat:",
      "Exception\rSloupec „PIC“ nelze seřadit: jeho hodnoty nelze porovnat",
      "EConvertError: Neplatný filtr pole ID: za IS se očekává NULL"},
@@ -51,7 +52,7 @@ const LanguageCase kCases[] = {
      {"Suchen", "&Suchen nach:", "Suchen &in:", "Vergleich", "&Teil des Feldes", "&Ganzes Feld",
       "Richtung", "A&lle", "Nach &unten", "Nach &oben", "Groß-/&Kleinschreibung beachten",
       "&Weitersuchen", "Abbrechen", "Alle Spalten"},
-     "„zz“ wurde nicht gefunden.",
+     "„zz“ wurde nicht gefunden.", u'i',
      "Suchen:",
      "Exception\rDie Spalte „PIC“ kann nicht sortiert werden: ihre Werte lassen sich nicht "
      "vergleichen",
@@ -61,7 +62,7 @@ const LanguageCase kCases[] = {
      {"Поиск", "&Что искать:", "&Где искать:", "Совпадение", "&Любая часть поля", "Поле &целиком",
       "Направление", "&Везде", "В&низ", "Вв&ерх", "&Учитывать регистр", "Найти &далее", "Отмена",
       "Все столбцы"},
-     "Не удалось найти «zz».",
+     "Не удалось найти «zz».", u'г',
      "Поиск:",
      "Exception\rСтолбец «PIC» нельзя отсортировать: его значения несравнимы",
      "EConvertError: Недопустимый фильтр для поля ID: после IS ожидается NULL"},
@@ -69,7 +70,7 @@ const LanguageCase kCases[] = {
      {"(All)", "(Blanks)", "(Not blanks)"},
      {"Find", "&Text to find:", "Look &in:", "Match", "&Any part of the field", "&Whole field",
       "Direction", "A&ll", "&Down", "&Up", "Match &case", "&Find Next", "Cancel", "All columns"},
-     "Cannot find \"zz\".",
+     "Cannot find \"zz\".", u'i',
      "Search:",
      "Exception\rThe column \"PIC\" cannot be sorted: its values cannot be compared",
      "EConvertError: Invalid filter for the field ID: NULL is expected after IS"},
@@ -143,6 +144,9 @@ TEST_P(Languages, TheGridSpeaksTheUsersLanguage) {
     os::sim::SetKeyDown(os::vkControl, false);
     os::sim::TypeText(u"zz");
     os::sim::PressKey(os::vkReturn);
+    // Alt and the column label's letter, typed as the language's keyboard types it (small).
+    os::SendMessage(os::GetFocus(), os::wmSysChar, c.columnLetter, 1 | (1 << 29));
+    EXPECT_TRUE(cbColumn && os::GetFocus() == cbColumn->Handle()) << "Alt+" << U8(String(1, c.columnLetter));
     os::sim::PressKey(os::vkEscape);
     return 0;
   });

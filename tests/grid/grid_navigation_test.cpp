@@ -2,6 +2,7 @@
 // filtered), keys, the mouse (rectangle selection, title edges), bookmarks, and the simple
 // filter and sort application of the grid centre.
 #include "grid/grid_fixture.h"
+#include "grid/language.h"
 
 namespace gridtest {
 namespace {
@@ -388,6 +389,50 @@ TEST(GridCentreTest, LanguageManagerOffersTheCompiledInLanguages) {
   EXPECT_EQ(langs, (std::vector<std::string>{"ENU", "CSY", "DEU", "RUS"}));
   EXPECT_EQ(U8(m.AutoselectLanguage()), "ENU");
   EXPECT_EQ(DBGridEhCenter().ColWidthsOptimizationMaxWaitingTime, 2000);
+}
+
+// The language picked for the user's interface language: any country of English, Czech, German
+// or Russian gives that language; every other language, and one the list does not hold, English.
+TEST(GridCentreTest, TheLanguageFollowsTheUsersInterfaceLanguage) {
+  TLanguageResourceManagerEh& m = LanguageResourceManagerEh();
+  struct Case {
+    std::uint16_t langId;
+    const char* picked;
+  };
+  const Case cases[] = {{0x0409, "ENU"}, {0x0809, "ENU"}, {0x0405, "CSY"}, {0x0407, "DEU"},
+                        {0x0807, "DEU"}, {0x0C07, "DEU"}, {0x0419, "RUS"}, {0x0819, "RUS"},
+                        {0x0422, "ENU"}, {0x041B, "ENU"}, {0x040C, "ENU"}, {0x0411, "ENU"},
+                        {0x0000, "ENU"}};
+  m.LoadListOfAvailableLanguages(u"TEhLibLanguageConsts");
+  for (const Case& c : cases) {
+    os::sim::SetUserDefaultUILanguage(c.langId);
+    EXPECT_EQ(U8(m.AutoselectLanguage()), c.picked) << std::hex << c.langId;
+  }
+  // Only the languages of the list are picked.
+  os::sim::SetUserDefaultUILanguage(0x0407);
+  m.LoadListOfAvailableLanguages(u"OtherConsts");
+  EXPECT_EQ(U8(m.AutoselectLanguage()), "ENU");
+  m.LoadListOfAvailableLanguages(u"TEhLibLanguageConsts");
+  os::sim::SetUserDefaultUILanguage(0x0409);
+}
+
+// Every text exists in every language, and the access letters of the captions that have one
+// stay one each.
+TEST(GridCentreTest, EveryTextInEveryLanguage) {
+  for (const String& language : EhLibLanguages()) {
+    for (int i = 0; i < static_cast<int>(TEhLibText::Count); ++i) {
+      const auto id = static_cast<TEhLibText>(i);
+      const String text = EhLibTextIn(language, id);
+      EXPECT_FALSE(text.empty()) << U8(language) << " " << i;
+      const String english = EhLibTextIn(u"ENU", id);
+      EXPECT_EQ(std::count(text.begin(), text.end(), u'&'), std::count(english.begin(), english.end(), u'&'))
+          << U8(language) << " " << U8(text);
+      for (const char16_t* mark : {u"%1", u"%2"})
+        EXPECT_EQ(text.find(mark) == String::npos, english.find(mark) == String::npos)
+            << U8(language) << " " << U8(text);
+    }
+  }
+  EXPECT_EQ(U8(EhLibTextIn(u"FRA", TEhLibText::FindCaption)), "Find");
 }
 
 }  // namespace
