@@ -1,6 +1,6 @@
 // The XLSX writer's cell text: any text, written as a cell's content, is well-formed XML
 // character data, and a small reader that undoes XML's references and the package's "_xHHHH_"
-// escape (as spreadsheet programs do) gets the text back: UTF-16 text with its lone surrogates
+// escape where LibreOffice undoes it gets the text back: UTF-16 text with its lone surrogates
 // made U+FFFD, UTF-8 text with its ill-formed bytes made U+FFFD.
 #include "fuzz_support.h"
 #include "grid/xlsxwriter.h"
@@ -62,7 +62,9 @@ bool ReadCellText(std::string_view xml, std::u32string& out) {
     }
     text.push_back(c);
   }
-  // The package's escape: "_x" four hexadecimal digits "_" is the character of that code.
+  // The package's escape: "_x" four hexadecimal digits "_" is the character of that code, for
+  // the codes that LibreOffice undoes (the C0 controls, "_", the surrogates, U+FFFE and U+FFFF);
+  // any other escape stays text, as it does there.
   out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
@@ -71,8 +73,13 @@ bool ReadCellText(std::string_view xml, std::u32string& out) {
         text[i + 2] < 0x80 && text[i + 3] < 0x80 && text[i + 4] < 0x80 && text[i + 5] < 0x80) {
       const std::string hex(text.begin() + static_cast<std::ptrdiff_t>(i) + 2,
                             text.begin() + static_cast<std::ptrdiff_t>(i) + 6);
-      out.push_back(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
-      i += 6;
+      const auto code = static_cast<char32_t>(std::stoul(hex, nullptr, 16));
+      if (code < 0x20 || code == 0x5F || (code >= 0xD800 && code <= 0xDFFF) || code >= 0xFFFE) {
+        out.push_back(code);
+        i += 6;
+      } else {
+        out.push_back(text[i]);
+      }
     } else {
       out.push_back(text[i]);
     }
