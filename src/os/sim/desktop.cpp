@@ -47,7 +47,14 @@ Handle NewWindow(Handle parent, const Rect& bounds, const WindowStyle& style, bo
   return handle;
 }
 
-void Log(const Event& event) { D().events.push_back(event); }
+// Appends to one of the desktop's records, dropping the older half of a full one.
+template <class T>
+void Record(std::vector<T>& record, const T& entry) {
+  if (record.size() >= kRecordLimit) record.erase(record.begin(), record.begin() + kRecordLimit / 2);
+  record.push_back(entry);
+}
+
+void Log(const Event& event) { Record(D().events, event); }
 
 Rect ClientRect(const Window& w) {
   const Rect frame = WindowFrame(w.st.style);
@@ -447,7 +454,7 @@ void FocusTopLevelOf(Handle owner) {
 int MessageBox(Handle owner, const String& text, const String& caption, unsigned flags) {
   Desktop& d = sim::D();
   sim::MessageBoxCall call{Find(owner) ? owner : 0, text, caption, flags};
-  d.boxes.push_back(call);
+  Record(d.boxes, call);
   SetFocus(0);
   int answer = d.boxHandler ? d.boxHandler(call) : idOk;
   sim::Event e;
@@ -466,7 +473,7 @@ int MessageBox(Handle owner, const String& text, const String& caption, unsigned
 bool GetSaveFileName(Handle owner, SaveDialogParams& params) {
   Desktop& d = sim::D();
   sim::SaveDialogCall call{Find(owner) ? owner : 0, params};
-  d.saveDialogs.push_back(call);
+  Record(d.saveDialogs, call);
   SetFocus(0);
   const bool chosen = d.saveDialogHandler && d.saveDialogHandler(call);
   if (chosen) {

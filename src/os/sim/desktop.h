@@ -132,7 +132,10 @@ struct MessageBoxCall {
 // focus while it is open (the window that had it gets wmKillFocus); when it closes, the focus
 // goes to the owner's top-level window, as Windows activates it.
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
-std::vector<MessageBoxCall> MessageBoxes();  // every box since Reset, in order
+// Every box since Reset, in order; of a long run the latest kRecordLimit only, so that a process
+// that runs for days does not grow by the record.
+constexpr std::size_t kRecordLimit = 4096;
+std::vector<MessageBoxCall> MessageBoxes();
 
 // --- Modal windows ------------------------------------------------------------------------------------
 // Called when a form runs modally, with its window handle, while the form is shown and has the
@@ -160,7 +163,8 @@ struct SaveDialogCall {
 // is cancelled. The dialog takes the focus while it is open; when it closes, the focus goes to
 // the owner's top-level window, as with a message box.
 void SetSaveDialogHandler(std::function<bool(SaveDialogCall&)> handler);
-std::vector<SaveDialogCall> SaveDialogs();  // every dialog since Reset, as the program asked
+// Every dialog since Reset, as the program asked (the latest kRecordLimit of a long run).
+std::vector<SaveDialogCall> SaveDialogs();
 
 // --- Screen and clock -------------------------------------------------------------------------------
 void SetScreenSize(int width, int height);
@@ -268,6 +272,8 @@ struct Event {
   int value = 0;     // MessageBox, Modal, PopupMenu: the answer; Cursor: the os::Cursor
   friend bool operator==(const Event&, const Event&) = default;
 };
+// The events since Reset or ClearEvents, in order. Of a long run only the latest ones are kept:
+// once the log holds kRecordLimit events, the older half is dropped.
 const std::vector<Event>& Events();
 void ClearEvents();
 // One line per event, e.g. "post 0x0100 wp=27 lp=0 to #65540", for printing sequences.
