@@ -15,6 +15,7 @@
 
 #include "e2e_fixture.h"
 #include "support/exportread.h"
+#include "support/filebytes.h"
 #include "support/fbserver.h"
 #include "ui/inifile.h"
 
@@ -23,17 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
-  return out;
-}
-
-std::uint16_t Get16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
+using testsupport::Get16;
+using testsupport::RandomBytes;
 
 // What the user saw of one load.
 struct Outcome {

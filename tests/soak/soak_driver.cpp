@@ -15,6 +15,7 @@
 #include "plugin/glue.h"
 #include "plugin/listplug.h"
 #include "settings/settings.h"
+#include "support/filebytes.h"
 #include "support/tempdb.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
@@ -34,17 +35,8 @@ constexpr const char* kPng =
     "89504E470D0A1A0A0000000D4948445200000004000000040802000000269309290000001049444154789C63F8CF"
     "C000470CC47100AE930FF1D05F239E0000000049454E44AE426082";
 
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
-  return out;
-}
-
-std::uint16_t Get16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
+using testsupport::Get16;
+using testsupport::RandomBytes;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
